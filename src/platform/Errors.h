@@ -1,0 +1,58 @@
+#pragma once
+// The errors that reach the user. The core throws them; the window shows their
+// text in its error box, the command line prints it and sets its exit status.
+// The texts are the ones the user sees, word for word.
+
+#include <stdexcept>
+#include <string>
+
+namespace gasflow {
+
+// Base of every error the program reports; what() is the user-visible text.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text that is no number: "'%s' is not a valid floating point value" or
+// "'%s' is not a valid integer value".
+class ConversionError : public Error {
+public:
+    using Error::Error;
+};
+
+// A floating-point fault that stops a calculation where it happens.
+class FloatingPointFault : public Error {
+public:
+    enum class Kind { Invalid, ZeroDivide, Overflow };
+    explicit FloatingPointFault(Kind kind);
+    Kind kind() const noexcept { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// A file that cannot be created, opened, read or written. code() is the
+// input/output error number where one applies (0 otherwise).
+class FileError : public Error {
+public:
+    explicit FileError(const std::string& text, int code = 0) : Error(text), code_(code) {}
+    int code() const noexcept { return code_; }
+
+private:
+    int code_;
+};
+
+// A selection (unit, tapping kind, steel, method, standard) that its list does not cover.
+class InvalidSelection : public Error {
+public:
+    using Error::Error;
+};
+
+// An iteration that did not converge within its bounded number of passes.
+class NoConvergence : public Error {
+public:
+    using Error::Error;
+};
+
+} // namespace gasflow
