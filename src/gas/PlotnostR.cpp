@@ -1,0 +1,73 @@
+#include "gas/PlotnostR.h"
+
+#include "gas/FloatConvR.h"
+#include "gas/PowerHelpers.h"
+#include "platform/FpFaults.h"
+
+#include <cmath>
+
+namespace gasflow::gas {
+
+GasResultsRecord GasResults;
+
+using fp::Stored;
+
+void CalcGasProperties(std::uint8_t method, std::uint8_t zcSource, std::uint8_t digits,
+                       double rhoC, double p, double T, double xa, double xy,
+                       const MethodErrorReporter& reportError) {
+    fp::ClearFlags();
+    const long double rc = rhoC;
+    const long double N2 = xa; // nitrogen [mole %]
+    const long double CO2 = xy; // carbon dioxide [mole %]
+
+    // Absolute pressure in MPa: 1 kgf/cm² = 98066.5 Pa.
+    const double pMPa = Stored(RoundToDigits(digits, Stored(p * 98066.5L / 1000000.0L)));
+
+    // Pseudo-critical pressure [MPa] and temperature [K] of the gas from its
+    // standard density and its nitrogen and carbon-dioxide contents.
+    const double ppk =
+        Stored(2.9585L * (1.608L - 0.05994L * rc + 0.01L * CO2 - 0.392L * 0.01L * N2));
+    const double Tpk =
+        Stored(88.25L * (0.9915L + 1.759L * rc - 0.01L * CO2 - 1.681L * 0.01L * N2));
+    const double ppr = Stored(static_cast<long double>(pMPa) / ppk);
+    const double Tpr = Stored(static_cast<long double>(T) / Tpk);
+
+    // Dynamic viscosity [µPa·s]: the low-pressure value, corrected for
+    // pressure above 0.5 MPa. The correction is evaluated in any case.
+    const double muLow =
+        Stored(3.24L * (std::sqrt(static_cast<long double>(T)) + 1.37L - 9.09L * Power(rc, 0.125L)) /
+               (std::sqrt(rc) + 2.08L - 1.5L * (0.01L * N2 + 0.01L * CO2)));
+    const long double pprL = ppr;
+    long double mu = muLow * (1.0L + pprL * pprL / (30.0L * (Tpr - 1.0L)));
+    if (!(pMPa > 0.5)) {
+        mu = muLow;
+    }
+    GasResults.Mu = Stored(RoundToDigits(digits, Stored(mu)));
+
+    if (method == MethodNX19) {
+        CompressibilityNX19(pMPa, T, rhoC, xa, xy, ppk, Tpk, digits, zcSource, reportError);
+    } else if (method == MethodGERG91) {
+        CompressibilityGERG91(pMPa, T, rhoC, xa, xy, digits, reportError);
+    }
+
+    if (GasResults.K == 0.0) {
+        GasResults.Rho = 0.0;
+        return;
+    }
+
+    // Density at working conditions [kg/m³] from the standard density by the
+    // gas law with the compressibility coefficient K.
+    const long double K = GasResults.K;
+    GasResults.Rho = Stored(RoundToDigits(
+        digits, Stored(rc * pMPa * 293.15L / (0.101325L * static_cast<long double>(T) * K))));
+
+    // Isentropic exponent of natural gas, q = p/T [MPa/K].
+    const long double q = static_cast<long double>(pMPa) / T;
+    const long double kappa =
+        Power(q, 1.43L) * (384.0L * (1.0L - 0.01L * N2) * Power(q, 0.8L) + 26.4L * 0.01L * N2) +
+        1.556L * (1.0L + 0.074L * 0.01L * N2) -
+        0.00039L * static_cast<long double>(T) * (1.0L - 0.68L * 0.01L * N2) - 0.208L * rc;
+    GasResults.Kappa = Stored(RoundToDigits(digits, Stored(kappa)));
+}
+
+} // namespace gasflow::gas

@@ -61,4 +61,8 @@ void CompressibilityNX19(double p, double T, double rhoC, double xa, double xy, 
 void CompressibilityGERG91(double p, double T, double rhoC, double xa, double xy,
                            std::uint8_t digits, const MethodErrorReporter& reportError);
 
+// The root of the GERG-91 cubic from its coefficients A1, A2 and
+// A3 = A2² - A1³ (exposed for tests of the three-real-roots case).
+double SolveGERG91Cubic(double A1, double A2, double A3);
+
 } // namespace gasflow::gas
