@@ -106,8 +106,8 @@ void CompressibilityGERG91(double p, double T, double rhoC, double xa, double xy
     const long double y3 = x3;
     const double Bm =
         Stored(y1 * y1 * B11 + y1 * y2 * zeta * (B11 + static_cast<long double>(B22)) -
-               1.73L * y1 * y3 * std::sqrt(static_cast<long double>(B11) * B33) +
-               y2 * y2 * B22 + 2.0L * y2 * y3 * B23 + y3 * y3 * B33);
+               1.73L * y1 * y3 * std::sqrt(static_cast<long double>(B11) * B33) + y2 * y2 * B22 +
+               2.0L * y2 * y3 * B23 + y3 * y3 * B33);
 
     // Third virial coefficients [dm⁶/mol²].
     const double C111 = Stored((-0.302488L + 0.00195861L * t - 3.16302e-6L * t2) +
@@ -144,8 +144,8 @@ void CompressibilityGERG91(double p, double T, double rhoC, double xa, double xy
     const long double a0 = A0;
     const double A1 = Stored(1.0L + a0 * Bm);
     const double A2 = Stored(1.0L + 1.5L * (a0 * Bm + a0 * a0 * Cm));
-    const double A3 = Stored(static_cast<long double>(A2) * A2 -
-                             static_cast<long double>(A1) * A1 * A1);
+    const double A3 =
+        Stored(static_cast<long double>(A2) * A2 - static_cast<long double>(A1) * A1 * A1);
     if (A3 == 0.0) {
         Fail(reportError);
         return;
@@ -154,8 +154,8 @@ void CompressibilityGERG91(double p, double T, double rhoC, double xa, double xy
 
     GasResults.Z = Stored(RoundToDigits(digits, Z));
     GasResults.Zc = Stored(RoundToDigits(digits, Zc));
-    GasResults.K = Stored(RoundToDigits(
-        digits, Stored(static_cast<long double>(GasResults.Z) / GasResults.Zc)));
+    GasResults.K = Stored(
+        RoundToDigits(digits, Stored(static_cast<long double>(GasResults.Z) / GasResults.Zc)));
 }
 
 } // namespace gasflow::gas

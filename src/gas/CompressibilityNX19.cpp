@@ -48,10 +48,10 @@ double CorrectionF(double piA, double dTau, double F) {
         const long double dt3 = dt2 * dt;
         const long double dt4 = dt3 * dt;
         const long double dt6 = dt4 * dt2;
-        F = Stored(0.00075L * Power(pa, 2.3L) * (2.0L - std::exp(20.0L * dt)) +
-                   0.455L * (pa - 1.3L) * (1.69L * Power(2.0L, 1.25L) - pa * pa) *
-                       (200.0L * dt6 + 42.844L * dt4 + 2.0167L * dt2 - 18.028L * dt3 -
-                        0.03249L * dt));
+        F = Stored(
+            0.00075L * Power(pa, 2.3L) * (2.0L - std::exp(20.0L * dt)) +
+            0.455L * (pa - 1.3L) * (1.69L * Power(2.0L, 1.25L) - pa * pa) *
+                (200.0L * dt6 + 42.844L * dt4 + 2.0167L * dt2 - 18.028L * dt3 - 0.03249L * dt));
     }
     return F;
 }
@@ -67,8 +67,7 @@ double PassNX19(double pi, double Ti, double ppk, double Tpk, double& F) {
     const long double t = tauA;
     const long double pa = piA;
     const double m = Stored(Power(t, 5.0L) / (t * t * (6.60756L * t - 4.42646L) + 3.22706L));
-    const double n =
-        Stored(m * (t * t * (1.77218L - 0.8879L * t) + 0.305131L) / (t * t * t * t));
+    const double n = Stored(m * (t * t * (1.77218L - 0.8879L * t) + 0.305131L) / (t * t * t * t));
     const long double ml = m;
     const long double nl = n;
     const double B1 = Stored(2.0L * ml / 3.0L - nl * nl);
@@ -115,8 +114,8 @@ void CompressibilityNX19(double p, double T, double rhoC, double xa, double xy, 
 
     GasResults.Z = Stored(RoundToDigits(digits, Z2));
     GasResults.Zc = Stored(RoundToDigits(digits, GasResults.Zc));
-    GasResults.K = Stored(RoundToDigits(
-        digits, Stored(static_cast<long double>(GasResults.Z) / GasResults.Zc)));
+    GasResults.K = Stored(
+        RoundToDigits(digits, Stored(static_cast<long double>(GasResults.Z) / GasResults.Zc)));
 }
 
 } // namespace gasflow::gas

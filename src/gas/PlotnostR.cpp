@@ -12,12 +12,12 @@ GasResultsRecord GasResults;
 
 using fp::Stored;
 
-void CalcGasProperties(std::uint8_t method, std::uint8_t zcSource, std::uint8_t digits,
-                       double rhoC, double p, double T, double xa, double xy,
+void CalcGasProperties(std::uint8_t method, std::uint8_t zcSource, std::uint8_t digits, double rhoC,
+                       double p, double T, double xa, double xy,
                        const MethodErrorReporter& reportError) {
     fp::ClearFlags();
     const long double rc = rhoC;
-    const long double N2 = xa; // nitrogen [mole %]
+    const long double N2 = xa;  // nitrogen [mole %]
     const long double CO2 = xy; // carbon dioxide [mole %]
 
     // Absolute pressure in MPa: 1 kgf/cm² = 98066.5 Pa.
@@ -27,16 +27,15 @@ void CalcGasProperties(std::uint8_t method, std::uint8_t zcSource, std::uint8_t 
     // standard density and its nitrogen and carbon-dioxide contents.
     const double ppk =
         Stored(2.9585L * (1.608L - 0.05994L * rc + 0.01L * CO2 - 0.392L * 0.01L * N2));
-    const double Tpk =
-        Stored(88.25L * (0.9915L + 1.759L * rc - 0.01L * CO2 - 1.681L * 0.01L * N2));
+    const double Tpk = Stored(88.25L * (0.9915L + 1.759L * rc - 0.01L * CO2 - 1.681L * 0.01L * N2));
     const double ppr = Stored(static_cast<long double>(pMPa) / ppk);
     const double Tpr = Stored(static_cast<long double>(T) / Tpk);
 
     // Dynamic viscosity [µPa·s]: the low-pressure value, corrected for
     // pressure above 0.5 MPa. The correction is evaluated in any case.
-    const double muLow =
-        Stored(3.24L * (std::sqrt(static_cast<long double>(T)) + 1.37L - 9.09L * Power(rc, 0.125L)) /
-               (std::sqrt(rc) + 2.08L - 1.5L * (0.01L * N2 + 0.01L * CO2)));
+    const double muLow = Stored(
+        3.24L * (std::sqrt(static_cast<long double>(T)) + 1.37L - 9.09L * Power(rc, 0.125L)) /
+        (std::sqrt(rc) + 2.08L - 1.5L * (0.01L * N2 + 0.01L * CO2)));
     const long double pprL = ppr;
     long double mu = muLow * (1.0L + pprL * pprL / (30.0L * (Tpr - 1.0L)));
     if (!(pMPa > 0.5)) {

@@ -47,8 +47,8 @@ using MethodErrorReporter = std::function<void(const std::string& message)>;
 //   xa, xy    nitrogen and carbon-dioxide contents [mole %]
 // Throws FloatingPointFault where the arithmetic faults; fields stored before
 // the fault keep their new values.
-void CalcGasProperties(std::uint8_t method, std::uint8_t zcSource, std::uint8_t digits,
-                       double rhoC, double p, double T, double xa, double xy,
+void CalcGasProperties(std::uint8_t method, std::uint8_t zcSource, std::uint8_t digits, double rhoC,
+                       double p, double T, double xa, double xy,
                        const MethodErrorReporter& reportError);
 
 // NX 19 mod. with p [MPa] already rounded and the pseudo-critical ppk [MPa] and
