@@ -12,7 +12,8 @@ namespace gasflow::codepage {
 // Bytes with no character in Windows-1251 (0x98) become U+FFFD.
 std::string Cp1251ToUtf8(std::string_view bytes);
 
-// Characters with no byte in Windows-1251 become '?'; malformed UTF-8 too.
+// Characters with no byte in Windows-1251 become '?'; so does each byte of a
+// malformed UTF-8 sequence (stray, truncated, overlong, surrogate).
 std::string Utf8ToCp1251(std::string_view utf8);
 
 // A path from a UTF-8 text, and back.

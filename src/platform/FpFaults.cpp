@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <cfenv>
+#include <cmath>
 
 namespace gasflow::fp {
 
@@ -29,7 +30,16 @@ double Stored(long double value) {
     // volatile keeps the conversion (which may raise overflow) before the check.
     volatile double stored = static_cast<double>(value);
     Check();
-    return stored;
+    // A NaN or an infinity that came in without raising a flag (a quiet NaN
+    // from a parameter file, say) is refused as well: no result may hold one.
+    const double result = stored;
+    if (std::isnan(result)) {
+        throw FloatingPointFault(FloatingPointFault::Kind::Invalid);
+    }
+    if (std::isinf(result)) {
+        throw FloatingPointFault(FloatingPointFault::Kind::Overflow);
+    }
+    return result;
 }
 
 } // namespace gasflow::fp

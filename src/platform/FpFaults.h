@@ -19,6 +19,8 @@ void Check();
 
 // Rounds an extended value to the double that is stored, then checks the flags
 // (so a value too large for a double is an overflow) and returns the double.
+// A NaN or an infinity that raised no flag is refused too (invalid operation
+// and overflow).
 double Stored(long double value);
 
 } // namespace gasflow::fp

@@ -1,0 +1,390 @@
+#include "platform/NumberText.h"
+
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace gasflow::text {
+
+namespace {
+
+// A non-negative decimal number d1.d2d3... × 10^exponent. `digits` has no
+// leading and no trailing zeros; an empty `digits` is zero.
+struct Decimal {
+    std::string digits;
+    int exponent = 0;
+};
+
+// Big unsigned integer in base 10^9, least significant limb first.
+using Limbs = std::vector<std::uint32_t>;
+constexpr std::uint32_t LimbBase = 1000000000u;
+
+void MultiplySmall(Limbs& n, std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (auto& limb : n) {
+        const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
+        limb = static_cast<std::uint32_t>(product % LimbBase);
+        carry = product / LimbBase;
+    }
+    while (carry != 0) {
+        n.push_back(static_cast<std::uint32_t>(carry % LimbBase));
+        carry /= LimbBase;
+    }
+}
+
+// Multiplies n by base^count, `chunk` = base^chunkPower being the largest power
+// that fits below 2^32 and keeps the product of a limb below 2^64.
+void MultiplyPower(Limbs& n, std::uint32_t base, int count, std::uint32_t chunk, int chunkPower) {
+    for (; count >= chunkPower; count -= chunkPower) {
+        MultiplySmall(n, chunk);
+    }
+    std::uint32_t rest = 1;
+    for (; count > 0; --count) {
+        rest *= base;
+    }
+    if (rest != 1) {
+        MultiplySmall(n, rest);
+    }
+}
+
+std::string LimbsToDigits(const Limbs& n) {
+    std::string text = std::to_string(n.back());
+    for (auto it = n.rbegin() + 1; it != n.rend(); ++it) {
+        const std::string limb = std::to_string(*it);
+        text.append(9 - limb.size(), '0');
+        text += limb;
+    }
+    return text;
+}
+
+// The exact decimal expansion of a finite, positive value. A binary floating
+// value is m · 2^e with an integer m; for e < 0 it equals m · 5^-e · 10^e, so
+// its digits are those of the integer m · 5^-e.
+Decimal ExactDecimal(long double magnitude) {
+    constexpr int mantissaBits = std::numeric_limits<long double>::digits;
+    static_assert(mantissaBits <= 64, "the mantissa must fit in 64 bits");
+    int binaryExponent = 0;
+    const long double fraction = std::frexp(magnitude, &binaryExponent);
+    auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, mantissaBits));
+    binaryExponent -= mantissaBits;
+    while ((mantissa & 1u) == 0) {
+        mantissa >>= 1;
+        ++binaryExponent;
+    }
+
+    Limbs n;
+    for (std::uint64_t rest = mantissa; rest != 0; rest /= LimbBase) {
+        n.push_back(static_cast<std::uint32_t>(rest % LimbBase));
+    }
+    int decimalShift = 0;
+    if (binaryExponent >= 0) {
+        MultiplyPower(n, 2, binaryExponent, 1u << 30, 30);
+    } else {
+        MultiplyPower(n, 5, -binaryExponent, 1220703125u, 13); // 1220703125 = 5^13
+        decimalShift = binaryExponent;
+    }
+
+    Decimal d;
+    d.digits = LimbsToDigits(n);
+    d.exponent = static_cast<int>(d.digits.size()) - 1 + decimalShift;
+    d.digits.erase(d.digits.find_last_not_of('0') + 1);
+    return d;
+}
+
+// Keeps the first `keep` significant digits of d, rounding half up on the first
+// dropped digit (5 or more rounds up). keep <= 0 keeps nothing: the value then
+// becomes one unit of the digit above the first one, or zero.
+Decimal RoundHalfUp(Decimal d, int keep) {
+    if (keep >= static_cast<int>(d.digits.size())) {
+        return d;
+    }
+    if (keep < 0) {
+        return {};
+    }
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        auto pos = d.digits.size();
+        while (pos > 0 && d.digits[pos - 1] == '9') {
+            --pos;
+        }
+        if (pos == 0) {
+            // All kept digits were 9 (or none were kept): the value becomes 10^(exponent+1).
+            d.digits.assign(1, '1');
+            ++d.exponent;
+        } else {
+            d.digits.resize(pos);
+            ++d.digits[pos - 1];
+        }
+    }
+    d.digits.erase(d.digits.find_last_not_of('0') + 1);
+    if (d.digits.empty()) {
+        d.exponent = 0;
+    }
+    return d;
+}
+
+// The digit of d at the decimal position 10^position ('0' outside its digits).
+char DigitAt(const Decimal& d, int position) {
+    const int index = d.exponent - position;
+    if (index < 0 || index >= static_cast<int>(d.digits.size())) {
+        return '0';
+    }
+    return d.digits[static_cast<std::size_t>(index)];
+}
+
+// The texts of a value that is no finite number.
+std::string NonFiniteText(long double value) {
+    if (std::isnan(value)) {
+        return "NAN";
+    }
+    return value < 0 ? "-INF" : "INF";
+}
+
+// Scientific notation: the first digit, the further digits after the separator
+// (left out when there are none), "E", "-" for a negative exponent, and the
+// exponent with at least `exponentDigits` digits.
+std::string ScientificText(const Decimal& d, bool negative, char separator, int exponentDigits) {
+    std::string text = negative ? "-" : "";
+    text += d.digits[0];
+    if (d.digits.size() > 1) {
+        text += separator;
+        text.append(d.digits, 1);
+    }
+    text += 'E';
+    if (d.exponent < 0) {
+        text += '-';
+    }
+    const std::string exponent = std::to_string(std::abs(d.exponent));
+    if (static_cast<int>(exponent.size()) < exponentDigits) {
+        text.append(static_cast<std::size_t>(exponentDigits) - exponent.size(), '0');
+    }
+    return text + exponent;
+}
+
+// The integer part of d ("0" when there is none).
+std::string IntegerPart(const Decimal& d) {
+    if (d.exponent < 0) {
+        return "0";
+    }
+    std::string text;
+    for (int position = d.exponent; position >= 0; --position) {
+        text += DigitAt(d, position);
+    }
+    return text;
+}
+
+bool IsBlank(char c) {
+    return c == ' ';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+[[noreturn]] void ThrowNotFloat(std::string_view text) {
+    throw ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+[[noreturn]] void ThrowNotInteger(std::string_view text) {
+    throw ConversionError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+} // namespace
+
+std::string FormatGeneral(long double value, int digits, char separator) {
+    if (!std::isfinite(value)) {
+        return NonFiniteText(value);
+    }
+    if (value == 0) {
+        return "0";
+    }
+    digits = std::max(digits, 1);
+    const bool negative = value < 0;
+    const Decimal d = RoundHalfUp(ExactDecimal(std::fabs(value)), digits);
+
+    // Fixed notation from 0.0001 up to an integer part of `digits` digits.
+    if (d.exponent < -4 || d.exponent >= digits) {
+        return ScientificText(d, negative, separator, 0);
+    }
+    std::string text = negative ? "-" : "";
+    text += IntegerPart(d);
+    const int lastPosition = d.exponent - static_cast<int>(d.digits.size()) + 1;
+    if (lastPosition < 0) {
+        text += separator;
+        for (int position = -1; position >= lastPosition; --position) {
+            text += DigitAt(d, position);
+        }
+    }
+    return text;
+}
+
+std::string FormatFixed(long double value, int precision, int decimals, char separator) {
+    if (!std::isfinite(value)) {
+        return NonFiniteText(value);
+    }
+    precision = std::max(precision, 1);
+    decimals = std::max(decimals, 0);
+
+    Decimal d;
+    if (value != 0) {
+        d = ExactDecimal(std::fabs(value));
+        // The last kept digit is the lower of the P-th significant digit and
+        // the D-th decimal.
+        const int lastPosition = std::max(d.exponent - precision + 1, -decimals);
+        d = RoundHalfUp(d, d.exponent - lastPosition + 1);
+    }
+    const bool negative = value < 0 && !d.digits.empty();
+
+    if (d.digits.empty() || d.exponent + 1 <= precision) {
+        std::string text = negative ? "-" : "";
+        text += IntegerPart(d);
+        if (decimals > 0) {
+            text += separator;
+            for (int position = -1; position >= -decimals; --position) {
+                text += DigitAt(d, position);
+            }
+        }
+        return text;
+    }
+    return ScientificText(d, negative, separator, decimals <= 4 ? decimals : 0);
+}
+
+double TextToFloat(std::string_view text, char separator) {
+    std::string_view rest = TrimBlanks(text);
+
+    // The number rewritten for std::from_chars: [-]digits.digits[e[-]digits].
+    std::string plain;
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+        if (rest.front() == '-') {
+            plain += '-';
+        }
+        rest.remove_prefix(1);
+    }
+    std::string_view integerDigits;
+    std::string_view fractionDigits;
+    std::size_t count = 0;
+    while (count < rest.size() && IsDigit(rest[count])) {
+        ++count;
+    }
+    integerDigits = rest.substr(0, count);
+    rest.remove_prefix(count);
+    if (!rest.empty() && rest.front() == separator) {
+        rest.remove_prefix(1);
+        count = 0;
+        while (count < rest.size() && IsDigit(rest[count])) {
+            ++count;
+        }
+        fractionDigits = rest.substr(0, count);
+        rest.remove_prefix(count);
+    }
+    if (integerDigits.empty() && fractionDigits.empty()) {
+        ThrowNotFloat(text);
+    }
+    plain += integerDigits.empty() ? std::string_view("0") : integerDigits;
+    plain += '.';
+    plain += fractionDigits.empty() ? std::string_view("0") : fractionDigits;
+
+    // The exponent, kept within +-10^9 so that a long run of digits cannot overflow.
+    long long exponent = 0;
+    if (!rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
+        rest.remove_prefix(1);
+        bool exponentNegative = false;
+        if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+            exponentNegative = rest.front() == '-';
+            rest.remove_prefix(1);
+        }
+        if (rest.empty() || !IsDigit(rest.front())) {
+            ThrowNotFloat(text);
+        }
+        while (!rest.empty() && IsDigit(rest.front())) {
+            exponent = std::min(exponent * 10 + (rest.front() - '0'), 1000000000LL);
+            rest.remove_prefix(1);
+        }
+        if (exponentNegative) {
+            exponent = -exponent;
+        }
+        plain += 'e';
+        plain += std::to_string(exponent);
+    }
+    if (!rest.empty()) {
+        ThrowNotFloat(text);
+    }
+
+    double result = 0.0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), result);
+    if (error == std::errc::result_out_of_range) {
+        // Too large for a double is an error; too small becomes zero. The
+        // decimal exponent of the first significant digit tells which.
+        const auto firstNonZero = integerDigits.find_first_not_of('0');
+        long long leadExponent = exponent;
+        if (firstNonZero != std::string_view::npos) {
+            leadExponent += static_cast<long long>(integerDigits.size() - firstNonZero) - 1;
+        } else {
+            leadExponent -= static_cast<long long>(fractionDigits.find_first_not_of('0')) + 1;
+        }
+        if (leadExponent > 0) {
+            ThrowNotFloat(text);
+        }
+        return plain.front() == '-' ? -0.0 : 0.0;
+    }
+    if (error != std::errc() || end != plain.data() + plain.size()) {
+        ThrowNotFloat(text);
+    }
+    return result;
+}
+
+int TextToInteger(std::string_view text) {
+    std::string_view rest = TrimBlanks(text);
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
+    }
+    if (rest.empty()) {
+        ThrowNotInteger(text);
+    }
+    // The magnitude may reach |INT_MIN|, one more than INT_MAX.
+    constexpr long long limit = -static_cast<long long>(std::numeric_limits<int>::min());
+    long long magnitude = 0;
+    for (const char c : rest) {
+        if (!IsDigit(c)) {
+            ThrowNotInteger(text);
+        }
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > limit) {
+            ThrowNotInteger(text);
+        }
+    }
+    if (!negative && magnitude > std::numeric_limits<int>::max()) {
+        ThrowNotInteger(text);
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+int SlotToInteger(double slot, char separator) {
+    return TextToInteger(FormatGeneral(slot, 15, separator));
+}
+
+int DisplayIndex(double slot, char separator) {
+    return TextToInteger(FormatGeneral(slot, 2, separator));
+}
+
+} // namespace gasflow::text

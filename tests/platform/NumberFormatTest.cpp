@@ -1,0 +1,165 @@
+// The general format G(n) and the fixed format F(P, D). Expected texts come
+// from the documented examples of the two formats or, where a case turns on the
+// exact binary value of its input, from that value's exact decimal expansion
+// rounded half up (Python's decimal module, ROUND_HALF_UP).
+
+#include "SeparatorCases.h"
+#include "platform/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using gasflow::testing::SeparatorName;
+using gasflow::testing::Separators;
+using gasflow::testing::WithSeparator;
+using gasflow::text::FormatFixed;
+using gasflow::text::FormatGeneral;
+
+struct GeneralCase {
+    const char* name;
+    long double value;
+    int digits;
+    const char* expected; // with ',' as separator
+    const char* source;
+};
+
+void PrintTo(const GeneralCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const GeneralCase GeneralCases[] = {
+    {"Fraction", 12.5, 15, "12,5", "documented example"},
+    {"SmallFixed", 0.00012, 15, "0,00012", "documented example"},
+    {"SmallScientific", 0.00001234, 15, "1,234E-5", "documented example"},
+    {"LargeScientific", 3e20, 15, "3E20", "documented example"},
+    {"Zero", 0.0, 15, "0", "documented rule"},
+    {"NegativeZero", -0.0, 15, "0", "zero rule; no sign for zero"},
+    {"Negative", -12.5, 15, "-12,5", "documented rule: minus sign"},
+    {"NegativeScientific", -0.00001234, 15, "-1,234E-5", "documented rule: minus sign"},
+    {"Integer", 2.0, 15, "2", "documented rule: no separator without fraction digits"},
+    {"VolumeG8", 12345.6789012, 8, "12345,679", "volume field example"},
+    {"VolumeG15", 12345.6789012, 15, "12345,6789012", "volume field example"},
+    {"SteelLineG10", 1.105304e-5, 10, "1,105304E-5", "steel listing example"},
+    {"SteelLineG10Short", 7.6e-6, 10, "7,6E-6", "steel listing example"},
+    {"FixedLowerBound", 0.0001, 15, "0,0001", "magnitude 0.0001 is fixed"},
+    {"BelowFixedLowerBound", 0.00009999, 15, "9,999E-5", "magnitude below 0.0001"},
+    {"IntegerPartOfNDigits", 123456789012345.0, 15, "123456789012345",
+     "integer part of n digits stays fixed"},
+    {"IntegerPartBeyondN", 1234567890123456.0, 15, "1,23456789012346E15",
+     "16-digit integer part; 16th digit 6 rounds up"},
+    {"RoundingCarriesIntoNewDigit", 999999999999999.9, 15, "1E15",
+     "exact value 999999999999999.875 rounds to 10^15"},
+    {"PowerOfTenAtN", 1e14, 15, "100000000000000", "15-digit integer part"},
+    {"HalfUpExactBinary", 0.125, 2, "0,13", "0.125 is exact: half rounds up"},
+    {"HalfUpBelowHalf", 0.15, 1, "0,1", "double 0.15 = 0.149999999999999994..."},
+    {"HalfUpBelowHalfThreeDigits", 1.005, 3, "1", "double 1.005 = 1.00499999999999989..."},
+    {"NextDoubleAfterTwo", 2.0000000000000004, 15, "2", "2 + 2^-51 at 15 digits"},
+    {"LargestDouble", DBL_MAX, 15, "1,79769313486232E308", "exact expansion of DBL_MAX"},
+    {"SmallestSubnormal", std::numeric_limits<double>::denorm_min(), 15, "4,94065645841247E-324",
+     "exact expansion of 2^-1074"},
+    {"SingleDigit", 2.5, 1, "3", "half rounds up"},
+    {"SingleDigitCarry", 96.0, 1, "1E2", "rounds to 100, integer part beyond 1 digit"},
+};
+
+class GeneralFormat : public ::testing::TestWithParam<std::tuple<GeneralCase, char>> {};
+
+TEST_P(GeneralFormat, WritesDocumentedText) {
+    const auto& [c, separator] = GetParam();
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(FormatGeneral(c.value, c.digits, separator), WithSeparator(c.expected, separator));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeneralFormat,
+                         ::testing::Combine(::testing::ValuesIn(GeneralCases),
+                                            ::testing::ValuesIn(Separators)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    SeparatorName(std::get<1>(info.param));
+                         });
+
+// The digits are those of the extended value, not of the double nearest to it:
+// 0.15L = 0.15000000000000000000542... rounds up where the double 0.15 rounds down.
+TEST(GeneralFormatExtended, RoundsTheExtendedValue) {
+    if (std::numeric_limits<long double>::digits != 64) {
+        GTEST_SKIP() << "long double is no 80-bit extended type here";
+    }
+    EXPECT_EQ(FormatGeneral(0.15L, 1, ','), "0,2");
+    EXPECT_EQ(FormatGeneral(2.675L, 3, ','), "2,67"); // 2.67499999999999999995...
+    EXPECT_EQ(FormatGeneral(1.0L / 3.0L, 18, '.'), "0.333333333333333333");
+}
+
+TEST(GeneralFormatNonFinite, NamesTheValue) {
+    EXPECT_EQ(FormatGeneral(std::numeric_limits<double>::quiet_NaN(), 15, ','), "NAN");
+    EXPECT_EQ(FormatGeneral(std::numeric_limits<double>::infinity(), 15, ','), "INF");
+    EXPECT_EQ(FormatGeneral(-std::numeric_limits<double>::infinity(), 15, ','), "-INF");
+}
+
+struct FixedCase {
+    const char* name;
+    long double value;
+    int precision;
+    int decimals;
+    const char* expected; // with ',' as separator
+    const char* source;
+};
+
+void PrintTo(const FixedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const FixedCase FixedCases[] = {
+    {"PaddedDecimals", 24.0, 2, 2, "24,00", "documented example"},
+    {"Fraction", 0.15, 2, 2, "0,15", "documented example"},
+    {"SixDecimals", 2.5, 9, 6, "2,500000", "documented example"},
+    {"RoundsUpToLastDecimal", 0.006, 9, 2, "0,01", "documented example"},
+    {"ExponentForm", 720.0, 2, 2, "7,2E02", "documented example; measurement period 720"},
+    {"ExponentFormSingleDigit", 100.0, 2, 2, "1E02", "documented example"},
+    {"ExponentThreeDigits", 1000.0, 3, 3, "1E003", "documented example"},
+    {"HalfUp", 0.125, 2, 2, "0,13", "documented example"},
+    {"ZeroSixDecimals", 0.0, 9, 6, "0,000000", "zero file shown in LabeledEdit1"},
+    {"ZeroTwoDecimals", 0.0, 9, 2, "0,00", "zero file shown in LabeledEdit2"},
+    {"ZeroThreeDecimals", 0.0, 3, 3, "0,000", "zero file shown in LabeledEdit3"},
+    {"Negative", -24.0, 2, 2, "-24,00", "documented rule: minus sign"},
+    {"NegativeRoundsUp", -0.006, 9, 2, "-0,01", "minus sign when not rounded to 0"},
+    {"NegativeRoundsToZero", -0.001, 9, 2, "0,00", "no sign when rounded to 0"},
+    {"FirstDroppedDigitBelowFive", 0.004, 9, 2, "0,00", "0.004 rounds to nothing"},
+    {"TinyValue", 0.0000001, 9, 6, "0,000000", "below half of the last decimal"},
+    {"CarryKeepsPDigits", 9.99, 2, 2, "10,00", "9.99 at 2 digits is 10, 2-digit integer part"},
+    {"CarryBeyondPDigits", 99.9, 2, 2, "1E02", "99.9 at 2 digits is 100"},
+    {"SignificantDigitsLimitDecimals", 123.456, 2, 2, "1,2E02", "2 significant digits: 120"},
+    {"PrecisionLimitsDecimals", 12345678.0, 9, 6, "12345678,000000",
+     "9 digits leave one decimal, padded to six"},
+    {"ExponentWithoutMinimumDigits", 1234567890.0, 9, 6, "1,23456789E9",
+     "no exponent minimum when D > 4"},
+    {"ExponentFourDigits", 123456.0, 2, 4, "1,2E0005", "exponent of at least D = 4 digits"},
+    {"ExponentFiveDecimals", 123456.0, 2, 5, "1,2E5", "no exponent minimum for D = 5"},
+    {"HalfUpAboveHalf", 0.12345, 9, 4, "0,1235", "double 0.12345 = 0.12345000000000000417..."},
+    {"HalfUpBelowHalf", 2.675, 9, 2, "2,67", "double 2.675 = 2.67499999999999982..."},
+    {"NoSeparatorWithoutDecimals", 2.5, 9, 0, "3", "D = 0: integer only, half up"},
+};
+
+class FixedFormat : public ::testing::TestWithParam<std::tuple<FixedCase, char>> {};
+
+TEST_P(FixedFormat, WritesDocumentedText) {
+    const auto& [c, separator] = GetParam();
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(FormatFixed(c.value, c.precision, c.decimals, separator),
+              WithSeparator(c.expected, separator));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FixedFormat,
+                         ::testing::Combine(::testing::ValuesIn(FixedCases),
+                                            ::testing::ValuesIn(Separators)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    SeparatorName(std::get<1>(info.param));
+                         });
+
+} // namespace
