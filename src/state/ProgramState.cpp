@@ -1,5 +1,10 @@
 #include "state/ProgramState.h"
 
+#include "platform/CodePage.h"
+
+#include <filesystem>
+#include <system_error>
+
 namespace gasflow::state {
 
 ParamVectorType ParamVector{};
@@ -7,5 +12,34 @@ bool ParamFileOpen = false;
 bool ResultsReady = false;
 std::string ProgramDir;
 std::string DataDir;
+
+void SetProgramFolders(const std::string& executablePath) {
+    std::filesystem::path exe = codepage::PathFromUtf8(executablePath);
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(exe, ec);
+    if (!ec) {
+        exe = absolute;
+    }
+    std::string folder = codepage::PathToUtf8(exe.lexically_normal().parent_path());
+    // The folders are written with '/' on every platform; Windows accepts it.
+    for (char& c : folder) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    if (folder.empty() || folder.back() != '/') {
+        folder += '/';
+    }
+    ProgramDir = folder;
+    DataDir = folder + "Data/";
+}
+
+void ResetProgramState() {
+    ParamVector.fill(0.0);
+    ParamFileOpen = false;
+    ResultsReady = false;
+    ProgramDir.clear();
+    DataDir.clear();
+}
 
 } // namespace gasflow::state

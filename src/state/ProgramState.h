@@ -52,4 +52,13 @@ extern bool ResultsReady;
 extern std::string ProgramDir;
 extern std::string DataDir;
 
+// Sets ProgramDir to the folder of the executable at `executablePath` (UTF-8)
+// and DataDir to that folder followed by "Data/", each with a trailing '/'.
+// A relative path is made absolute against the current folder first.
+void SetProgramFolders(const std::string& executablePath);
+
+// Puts the parameter vector, the flags and the folders back to their values
+// at program start (every slot 0, both flags false, both folders empty).
+void ResetProgramState();
+
 } // namespace gasflow::state

@@ -1,0 +1,129 @@
+#include "app/Dorvik1.h"
+
+#include "app/Diafragma.h"
+#include "calcwindow/Rasxod.h"
+
+#include "app/ProgramIcon.h"
+#include <QFrame>
+#include <QGuiApplication>
+
+#include <QIcon>
+#include <QScreen>
+#include <QToolButton>
+
+namespace gasflow::app {
+
+namespace {
+
+constexpr int ClientWidth = 249;
+constexpr int ClientHeight = 107;
+constexpr int FrameWidth = 3;
+
+QFont ButtonFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(16);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint) {
+    setObjectName(QStringLiteral("Form1"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Расчёт расхода газа"));
+    setWindowIcon(ProgramIcon());
+    setFixedSize(ClientWidth, ClientHeight);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::black);
+    setPalette(background);
+
+    // The frame along the four edges: bars in the button-face colour that
+    // show the resize cursors but resize nothing.
+    const QColor buttonFace = QGuiApplication::palette().color(QPalette::Button);
+    auto addBar = [&](const char* name, const QRect& rect, Qt::CursorShape cursor) {
+        auto* bar = new QFrame(this);
+        bar->setObjectName(QLatin1String(name));
+        bar->setGeometry(rect);
+        bar->setCursor(cursor);
+        bar->setAutoFillBackground(true);
+        QPalette face = bar->palette();
+        face.setColor(QPalette::Window, buttonFace);
+        bar->setPalette(face);
+    };
+    addBar("Splitter1", QRect(0, 0, ClientWidth, FrameWidth), Qt::SizeVerCursor);
+    addBar("Splitter2", QRect(0, 0, FrameWidth, ClientHeight), Qt::SizeHorCursor);
+    addBar("Splitter3", QRect(ClientWidth - FrameWidth, 0, FrameWidth, ClientHeight),
+           Qt::SizeHorCursor);
+    addBar("Splitter4", QRect(0, ClientHeight - FrameWidth, ClientWidth, FrameWidth),
+           Qt::SizeVerCursor);
+
+    const QFont font = ButtonFont();
+    auto addButton = [&](const char* name, const QString& caption, const QRect& rect,
+                         const QColor& colour, void (TForm1::*handler)()) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setFont(font);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(rect);
+        if (colour.isValid()) {
+            QPalette text = button->palette();
+            text.setColor(QPalette::Active, QPalette::ButtonText, colour);
+            text.setColor(QPalette::Inactive, QPalette::ButtonText, colour);
+            text.setColor(QPalette::Disabled, QPalette::ButtonText, colour.darker(250));
+            button->setPalette(text);
+        }
+        connect(button, &QToolButton::clicked, this, handler);
+        return button;
+    };
+    SpeedButton1 = addButton("SpeedButton1", QStringLiteral("Расчёт расхода газа"),
+                             QRect(16, 9, 199, 22), Qt::green, &TForm1::SpeedButton1Click);
+    SpeedButton2 = addButton("SpeedButton2", QStringLiteral("Расчёт диафрагмы"),
+                             QRect(16, 41, 199, 22), Qt::yellow, &TForm1::SpeedButton2Click);
+    SpeedButton2->setEnabled(false);
+    SpeedButton3 = addButton("SpeedButton3", QStringLiteral("ВЫХОД"), QRect(16, 73, 199, 22),
+                             Qt::red, &TForm1::SpeedButton3Click);
+    // The minimise button keeps the default text colour on a button-face
+    // background, so that it stays visible on the black panel.
+    SpeedButton4 = addButton("SpeedButton4", QStringLiteral("-"), QRect(230, 5, 15, 15), QColor(),
+                             &TForm1::SpeedButton4Click);
+    SpeedButton4->setAutoFillBackground(true);
+    QPalette face = SpeedButton4->palette();
+    face.setColor(QPalette::Window, buttonFace);
+    face.setColor(QPalette::Button, buttonFace);
+    SpeedButton4->setPalette(face);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TForm1::SpeedButton1Click() {
+    if (calcwindow::FormR == nullptr) {
+        calcwindow::FormR = new calcwindow::TFormR(this);
+    }
+}
+
+void TForm1::SpeedButton2Click() {
+    if (FormD == nullptr) {
+        FormD = new TFormD(this);
+    }
+}
+
+void TForm1::SpeedButton3Click() {
+    close();
+}
+
+void TForm1::SpeedButton4Click() {
+    showMinimized();
+}
+
+} // namespace gasflow::app

@@ -1,0 +1,10 @@
+#pragma once
+// The program's icon: an orifice plate in a pipe, in the sizes the desktop uses.
+
+#include <QIcon>
+
+namespace gasflow::app {
+
+QIcon ProgramIcon();
+
+} // namespace gasflow::app

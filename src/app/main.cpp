@@ -1,0 +1,21 @@
+// The desktop program: the launcher as the main window and the message loop,
+// which ends when the launcher closes (with every window it owns).
+
+#include "app/Dorvik1.h"
+#include "app/ProgramIcon.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("gasflow"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Расчёт расхода газа"));
+    QApplication::setWindowIcon(gasflow::app::ProgramIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto* launcher = new gasflow::app::TForm1();
+    QObject::connect(launcher, &QObject::destroyed, &application, &QCoreApplication::quit);
+    launcher->show();
+    return QApplication::exec();
+}

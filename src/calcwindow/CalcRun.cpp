@@ -1,0 +1,405 @@
+#include "calcwindow/CalcRun.h"
+
+#include "calcwindow/ResultsTable.h"
+#include "flow/FlowRecords.h"
+#include "flow/RaschetR.h"
+#include "flow/SteelTables.h"
+#include "platform/Errors.h"
+#include "platform/FpFaults.h"
+#include "platform/NumberText.h"
+#include "state/ProgramState.h"
+
+#include <array>
+#include <cstdint>
+
+namespace gasflow::calc {
+
+RunValuesRecord RunValues;
+
+namespace {
+
+namespace slot = state::slot;
+
+// Decimals kept by every rounding of the gas and flow calculations.
+constexpr std::uint8_t Digits = 6;
+// Zc of NX 19 mod. from the method itself at standard conditions.
+constexpr std::uint8_t ZcByMethod = 1;
+
+// Conversion constants, in extended precision.
+constexpr long double KPaPerKgfCm2 = 98.0665L;      // kPa per kgf/cm²
+constexpr long double KgfM2PerKgfCm2 = 10000.0L;    // kgf/m² per kgf/cm²
+constexpr long double MmHgPerKPa = 7.500616827L;    // mm Hg per kPa
+constexpr long double MPaPerKPa = 0.001L;           // MPa per kPa
+constexpr long double MmHgPerKgfCm2 = 735.5592401L; // mm Hg per kgf/cm²
+// 760 mm Hg (one standard atmosphere) is 1.033227453 kgf/cm².
+constexpr long double KgfCm2PerAtm = 1.033227453L;
+constexpr long double MmHgPerAtm = 760.0L;
+constexpr long double PaPerKgfCm2 = 98066.5L; // Pa per kgf/cm²
+constexpr long double KelvinAtZeroCelsius = 273.15L;
+constexpr long double SecondsPerHour = 3600.0L;
+constexpr long double SecondsPerMinute = 60.0L;
+
+// Rows of the results table that every run sets to "0,00" first.
+bool IsResetRow(int row) {
+    return (row >= 2 && row <= 16) || (row >= 18 && row <= 33) || (row >= 35 && row <= 40);
+}
+
+// A selection slot read as an integer, with the size of its list and the name
+// of its field for the error text.
+struct Selection {
+    int stateSlot;
+    int listSize;
+    const char* field;
+    int value = 0;
+};
+
+// The selections of one run, read and checked before anything changes.
+struct Selections {
+    int gaugeUnit, baroUnit, periodUnit, temperatureUnit, dpUnit;
+    int tapping, plateSteel, pipeSteel, method, standard;
+};
+
+Selections ReadSelections(char separator) {
+    // In the order the run reads them: the units in the order of the
+    // conversions, then the tapping, the steels, the method and the standard.
+    std::array<Selection, 10> read{{
+        {slot::GaugePressureUnit, 4, "Единица избыточного давления"},
+        {slot::BaroPressureUnit, 5, "Единица барометрического давления"},
+        {slot::PeriodUnit, 3, "Единица периода измерения"},
+        {slot::TemperatureUnit, 2, "Единица температуры газа"},
+        {slot::DiffPressureUnit, 3, "Единица перепада давления"},
+        {slot::TappingKind, 3, "Способ отбора давления"},
+        {slot::PlateSteel, 0, "Материал диафрагмы, сталь"},
+        {slot::PipeSteel, 0, "Материал трубопровода, сталь"},
+        {slot::Method, 2, "Метод расчёта коэффициента сжимаемости"},
+        {slot::Standard, 2, "Стандарт расчёта"},
+    }};
+    for (Selection& s : read) {
+        s.value = text::SlotToInteger(state::ParamVector[s.stateSlot], separator);
+    }
+    const int standard = read[9].value;
+    if (standard >= 0 && standard < read[9].listSize) {
+        const auto table = flow::SteelTableOf(static_cast<std::uint8_t>(standard));
+        read[6].listSize = static_cast<int>(table.size());
+        read[7].listSize = static_cast<int>(table.size());
+    }
+    // The standard first: the steel lists depend on it.
+    const std::array<int, 10> checkOrder{9, 0, 1, 2, 3, 4, 5, 8, 6, 7};
+    for (int i : checkOrder) {
+        const Selection& s = read[i];
+        if (s.value < 0 || s.value >= s.listSize) {
+            throw InvalidSelection("Значение " + std::to_string(s.value) + " не входит в список «" +
+                                   s.field + "»");
+        }
+    }
+    return Selections{read[0].value, read[1].value, read[2].value, read[3].value, read[4].value,
+                      read[5].value, read[6].value, read[7].value, read[8].value, read[9].value};
+}
+
+// The measured values in the calculation units, each evaluated in extended
+// precision and stored as a double.
+void ConvertMeasuredValues(const Selections& s) {
+    const auto& v = state::ParamVector;
+    RunValuesRecord& w = RunValues;
+
+    const long double gauge = v[slot::GaugePressure];
+    switch (s.gaugeUnit) {
+    case 0: // kgf/cm²
+        w.GaugePressure = fp::Stored(gauge);
+        break;
+    case 1: // kgf/m²
+        w.GaugePressure = fp::Stored(gauge / KgfM2PerKgfCm2);
+        break;
+    case 2: // kPa
+        w.GaugePressure = fp::Stored(gauge / KPaPerKgfCm2);
+        break;
+    default: // MPa
+        w.GaugePressure = fp::Stored(gauge / KPaPerKgfCm2 / MPaPerKPa);
+        break;
+    }
+
+    const long double baro = v[slot::BaroPressure];
+    switch (s.baroUnit) {
+    case 0: // mm Hg
+        w.BaroPressure = fp::Stored(baro);
+        break;
+    case 1: // kPa
+        w.BaroPressure = fp::Stored(baro * MmHgPerKPa);
+        break;
+    case 2: // MPa
+        w.BaroPressure = fp::Stored(baro * MmHgPerKPa / MPaPerKPa);
+        break;
+    case 3: // kgf/cm²
+        w.BaroPressure = fp::Stored(baro * MmHgPerKgfCm2);
+        break;
+    default: // kgf/m²
+        w.BaroPressure = fp::Stored(baro / KgfM2PerKgfCm2 * MmHgPerKgfCm2);
+        break;
+    }
+
+    // p [kgf/cm²] = barometric [mm Hg] · 1.033227453 / 760 + gauge [kgf/cm²]
+    w.Pressure = fp::Stored(KgfCm2PerAtm * static_cast<long double>(w.BaroPressure) / MmHgPerAtm +
+                            static_cast<long double>(w.GaugePressure));
+
+    const long double period = v[slot::Period];
+    switch (s.periodUnit) {
+    case 0: // hours
+        w.PeriodSeconds = fp::Stored(period * SecondsPerHour);
+        break;
+    case 1: // minutes
+        w.PeriodSeconds = fp::Stored(period * SecondsPerMinute);
+        break;
+    default: // seconds
+        w.PeriodSeconds = fp::Stored(period);
+        break;
+    }
+
+    const long double t = v[slot::Temperature];
+    w.Temperature = fp::Stored(s.temperatureUnit == 0 ? t + KelvinAtZeroCelsius : t);
+
+    const long double dp = v[slot::DiffPressure];
+    switch (s.dpUnit) {
+    case 0: // kgf/cm²
+        w.DiffPressure = fp::Stored(dp);
+        break;
+    case 1: // kgf/m²
+        w.DiffPressure = fp::Stored(dp / KgfM2PerKgfCm2);
+        break;
+    default: // kPa
+        w.DiffPressure = fp::Stored(dp / KPaPerKgfCm2);
+        break;
+    }
+}
+
+std::string G15(long double value, char separator) {
+    return text::FormatGeneral(value, 15, separator);
+}
+
+// Column 1 of rows 2 to 40 after a completed flow calculation.
+void ShowResults(const std::string& plateSteel, const std::string& pipeSteel, char sep) {
+    const RunValuesRecord& w = RunValues;
+    const flow::FlowInputsRecord& in = flow::FlowInputs;
+    const flow::FlowResultsRecord& r = flow::FlowResults;
+    const gas::GasResultsRecord& g = gas::GasResults;
+    auto& cells = ResultsTable.cells;
+    auto put = [&cells](int row, std::string text) { cells[row][1] = std::move(text); };
+
+    put(2, G15(w.Bore, sep));
+    put(3, G15(w.PipeDiameter, sep));
+    put(4, G15(in.Roughness, sep));
+    put(5, QuotedSteelName(plateSteel));
+    put(6, QuotedSteelName(pipeSteel));
+    put(7, G15(in.EdgeRadius, sep));
+    put(8, G15(in.CheckInterval, sep));
+    put(9, G15(w.Nitrogen, sep));
+    put(10, G15(w.CarbonDioxide, sep));
+    put(11, G15(w.DensityStd, sep));
+    put(12, "-");
+    // The pressures in Pa are stored nowhere: the products are shown in
+    // extended precision.
+    put(13, G15(static_cast<long double>(w.DiffPressure) * PaPerKgfCm2, sep));
+    put(14, G15(static_cast<long double>(w.GaugePressure) * PaPerKgfCm2, sep));
+    put(15, G15(w.BaroPressure, sep));
+    put(16, G15(state::ParamVector[slot::Temperature], sep)); // as entered, °C or K
+    put(18, G15(r.Ksu, sep));
+    put(19, G15(r.BoreDiameter, sep));
+    put(20, G15(r.Kt, sep));
+    put(21, G15(r.PipeDiameter, sep));
+    put(22, G15(r.Beta, sep));
+    put(23, G15(r.ApproachFactor, sep));
+    put(24, G15(r.EdgeCorrection, sep));
+    put(25, G15(r.PressureMPa, sep));
+    put(26, G15(w.Temperature, sep));
+    put(27, G15(g.Zc, sep));
+    put(28, G15(g.Z, sep));
+    put(29, G15(g.K, sep));
+    put(30, G15(g.Rho, sep));
+    put(31, G15(g.Mu, sep));
+    put(32, G15(g.Kappa, sep));
+    put(33, G15(r.Expansibility, sep));
+    put(35, G15(r.Reynolds, sep));
+    put(36, G15(r.DischargeCoefficient, sep));
+    put(37, G15(r.RoughnessCorrectionPrelim, sep));
+    put(38, G15(r.FlowRate, sep));
+    put(39, G15(r.ReynoldsChange, sep));
+    put(40, G15(r.Volume, sep));
+}
+
+// The guarded calculation; returns the refusal that stopped it, or None.
+Refusal GuardedCalculation(const Selections& s, const RunOptions& options,
+                           const std::string& plateSteel, const std::string& pipeSteel) {
+    const RunValuesRecord& w = RunValues;
+    if (w.Pressure == 0) {
+        return Refusal::ZeroPressure;
+    }
+    if (w.Temperature == 0) {
+        return Refusal::ZeroTemperature;
+    }
+    if (w.DensityStd == 0) {
+        return Refusal::ZeroDensity;
+    }
+    gas::CalcGasProperties(static_cast<std::uint8_t>(s.method), ZcByMethod, Digits, w.DensityStd,
+                           w.Pressure, w.Temperature, w.Nitrogen, w.CarbonDioxide,
+                           options.reportMethodError);
+    const gas::GasResultsRecord& g = gas::GasResults;
+    if (g.Rho == 0) {
+        return Refusal::MethodFailed;
+    }
+    if (w.DiffPressure == 0) {
+        return Refusal::ZeroDiffPressure;
+    }
+    if (w.Bore == 0) {
+        return Refusal::ZeroBore;
+    }
+    if (w.PipeDiameter == 0) {
+        return Refusal::ZeroPipe;
+    }
+    flow::CalcOrificeFlow(w.Temperature, w.Pressure, w.DiffPressure, w.Bore, w.PipeDiameter,
+                          w.DensityStd, g.Rho, g.Kappa, g.Mu, g.K, Digits,
+                          static_cast<std::uint8_t>(s.standard),
+                          flow::FlowOptions{state::DataDir, options.separator, true});
+    ShowResults(plateSteel, pipeSteel, options.separator);
+    return Refusal::None;
+}
+
+} // namespace
+
+const char* RefusalText(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::None:
+        return "";
+    case Refusal::NoParamFile:
+        return "Сначала откройте или сохраните файл параметров";
+    case Refusal::ZeroPressure:
+        return "Расчёт не выполнен: абсолютное давление газа равно нулю";
+    case Refusal::ZeroTemperature:
+        return "Расчёт не выполнен: абсолютная температура газа равна нулю";
+    case Refusal::ZeroDensity:
+        return "Расчёт не выполнен: плотность газа при стандартных условиях равна нулю";
+    case Refusal::MethodFailed:
+        return "Расчёт не выполнен: метод расчёта коэффициента сжимаемости не работает при "
+               "заданных параметрах";
+    case Refusal::ZeroDiffPressure:
+        return "Расчёт не выполнен: перепад давления равен нулю";
+    case Refusal::ZeroBore:
+        return "Расчёт не выполнен: диаметр отверстия диафрагмы равен нулю";
+    case Refusal::ZeroPipe:
+        return "Расчёт не выполнен: внутренний диаметр трубопровода равен нулю";
+    }
+    return "";
+}
+
+RunOutcome RunCalculation(const RunOptions& options) {
+    RunOutcome outcome;
+    if (!state::ParamFileOpen) {
+        outcome.status = RunStatus::Refused;
+        outcome.refusal = Refusal::NoParamFile;
+        outcome.message = RefusalText(outcome.refusal);
+        return outcome;
+    }
+    try {
+        // Everything that can refuse the selections happens before any change.
+        const Selections s = ReadSelections(options.separator);
+        const auto table = flow::SteelTableOf(static_cast<std::uint8_t>(s.standard));
+        const std::string plateSteel =
+            options.plateSteelText ? *options.plateSteelText : table[s.plateSteel].name;
+        const std::string pipeSteel =
+            options.pipeSteelText ? *options.pipeSteelText : table[s.pipeSteel].name;
+
+        fp::ClearFlags();
+        ConvertMeasuredValues(s);
+
+        const auto& v = state::ParamVector;
+        RunValues.Bore = v[slot::Bore];
+        RunValues.PipeDiameter = v[slot::PipeDiameter];
+        RunValues.DensityStd = v[slot::DensityStd];
+        RunValues.Nitrogen = v[slot::Nitrogen];
+        RunValues.CarbonDioxide = v[slot::CarbonDioxide];
+        flow::FlowInputs.EdgeRadius = v[slot::EdgeRadius];
+        flow::FlowInputs.CheckInterval = v[slot::CheckInterval];
+        flow::FlowInputs.Roughness = v[slot::Roughness];
+        flow::FlowInputs.PeriodSeconds = RunValues.PeriodSeconds;
+        flow::FlowInputs.TappingKind = static_cast<std::uint8_t>(s.tapping);
+        flow::FlowInputs.PlateSteel = static_cast<std::uint8_t>(s.plateSteel);
+        flow::FlowInputs.PipeSteel = static_cast<std::uint8_t>(s.pipeSteel);
+
+        flow::FlowResults.Volume = 0;
+        for (int row = 0; row < ResultRows; ++row) {
+            if (IsResetRow(row)) {
+                ResultsTable.cells[row][1] = "0,00";
+            }
+        }
+
+        outcome.refusal = GuardedCalculation(s, options, plateSteel, pipeSteel);
+        if (outcome.refusal != Refusal::None) {
+            outcome.status = RunStatus::Refused;
+            outcome.message = RefusalText(outcome.refusal);
+        }
+        ResultsTable.volume = text::FormatGeneral(flow::FlowResults.Volume, 8, options.separator);
+        state::ResultsReady = true;
+    } catch (const Error& e) {
+        outcome.status = RunStatus::Error;
+        outcome.refusal = Refusal::None;
+        outcome.message = e.what();
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+const char* ReasonCode(const RunOutcome& outcome) {
+    switch (outcome.refusal) {
+    case Refusal::NoParamFile:
+        return "no-param-file";
+    case Refusal::ZeroPressure:
+        return "zero-pressure";
+    case Refusal::ZeroTemperature:
+        return "zero-temperature";
+    case Refusal::ZeroDensity:
+        return "zero-density";
+    case Refusal::MethodFailed:
+        return "method-failed";
+    case Refusal::ZeroDiffPressure:
+        return "zero-dp";
+    case Refusal::ZeroBore:
+        return "zero-bore";
+    case Refusal::ZeroPipe:
+        return "zero-pipe";
+    case Refusal::None:
+        break;
+    }
+    if (outcome.status != RunStatus::Error || !outcome.error) {
+        return nullptr;
+    }
+    try {
+        std::rethrow_exception(outcome.error);
+    } catch (const ConversionError&) {
+        return "conversion";
+    } catch (const InvalidSelection&) {
+        return "invalid-selection";
+    } catch (const FloatingPointFault& e) {
+        switch (e.kind()) {
+        case FloatingPointFault::Kind::Invalid:
+            return "fp-invalid";
+        case FloatingPointFault::Kind::ZeroDivide:
+            return "fp-zero-divide";
+        case FloatingPointFault::Kind::Overflow:
+            return "fp-overflow";
+        }
+    } catch (const FileError&) {
+        return "file";
+    } catch (const NoConvergence&) {
+        return "no-convergence";
+    } catch (...) {
+    }
+    return "error";
+}
+
+void ResetRunState() {
+    RunValues = RunValuesRecord{};
+    gas::GasResults = gas::GasResultsRecord{};
+    flow::FlowInputs = flow::FlowInputsRecord{};
+    flow::FlowResults = flow::FlowResultsRecord{};
+    ClearResultsTable();
+}
+
+} // namespace gasflow::calc

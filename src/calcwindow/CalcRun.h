@@ -1,0 +1,100 @@
+#pragma once
+// The calculation run of the button "РАСЧЁТ РАСХОДА", without widgets: it takes
+// the inputs from the parameter vector, converts the measured values into the
+// calculation units, refuses zero inputs, computes the gas properties and the
+// orifice flow, and fills column 1 of the results table and the volume text.
+// The window and the command line both call it.
+
+#include "gas/PlotnostR.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace gasflow::calc {
+
+// Working values of the run: one program-wide record, kept from one run to the
+// next (all zero at program start).
+struct RunValuesRecord {
+    double GaugePressure = 0; // [kgf/cm²]
+    double BaroPressure = 0;  // [mm Hg]
+    double Pressure = 0;      // p, absolute [kgf/cm²]
+    double PeriodSeconds = 0; // measurement period [s]
+    double Temperature = 0;   // T, absolute [K]
+    double DiffPressure = 0;  // Δp [kgf/cm²]
+    double Bore = 0;          // d20 [mm]
+    double PipeDiameter = 0;  // D20 [mm]
+    double DensityStd = 0;    // ρс [kg/m³]
+    double Nitrogen = 0;      // xa [mole %]
+    double CarbonDioxide = 0; // xy [mole %]
+};
+extern RunValuesRecord RunValues;
+
+// What the caller supplies besides the program-wide state.
+struct RunOptions {
+    // Decimal separator of the number texts (the user's locale).
+    char separator = ',';
+    // Texts of the selected items of the plate and pipe steel lists (UTF-8).
+    // Without them, the names of the loaded standard's table at the slots'
+    // indices are shown.
+    std::optional<std::string> plateSteelText;
+    std::optional<std::string> pipeSteelText;
+    // Shows a compressibility method's refusal (the window's modal box).
+    gas::MethodErrorReporter reportMethodError;
+};
+
+enum class RunStatus {
+    Ok,      // the flow was calculated and the table filled
+    Refused, // an input was zero, the method failed, or no file was opened yet
+    Error,   // an error stopped the run (see error and message)
+};
+
+enum class Refusal {
+    None,
+    NoParamFile,      // no parameter file opened or saved yet: nothing changed
+    ZeroPressure,     // p = 0
+    ZeroTemperature,  // T = 0
+    ZeroDensity,      // ρс = 0
+    MethodFailed,     // the compressibility method refused its inputs (ρ = 0)
+    ZeroDiffPressure, // Δp = 0
+    ZeroBore,         // d20 = 0
+    ZeroPipe,         // D20 = 0
+};
+
+struct RunOutcome {
+    RunStatus status = RunStatus::Ok;
+    Refusal refusal = Refusal::None;
+    // The text for the user: the refusal's explanation (Russian) or the error's text.
+    std::string message;
+    // The error that stopped the run (a gasflow::Error), for status Error.
+    std::exception_ptr error;
+};
+
+// One run of "РАСЧЁТ РАСХОДА".
+// - Before any Open, Save or Save as: Refused, NoParamFile; nothing changes.
+// - A selection slot that is no whole number (ConversionError) or that its list
+//   does not cover (InvalidSelection, naming the field): Error before any
+//   working value changes; table, volume text and ResultsReady unchanged.
+// - A zero input or a failed method: Refused; the reset rows read "0,00", the
+//   volume text "0", ResultsReady true.
+// - An error inside the gas or flow calculation: Error; the reset rows read
+//   "0,00"; volume text and ResultsReady unchanged.
+// - Otherwise Ok: rows 2 to 40 and the volume text filled, ResultsReady true.
+// Errors other than gasflow::Error (std::bad_alloc) propagate.
+RunOutcome RunCalculation(const RunOptions& options);
+
+// The reason code of an outcome for scripts: "no-param-file", "zero-pressure",
+// "zero-temperature", "zero-density", "method-failed", "zero-dp", "zero-bore",
+// "zero-pipe" for a refusal; "conversion", "invalid-selection", "fp-invalid",
+// "fp-zero-divide", "fp-overflow", "file", "no-convergence" for an error;
+// nullptr for Ok.
+const char* ReasonCode(const RunOutcome& outcome);
+
+// The user's text of a refusal.
+const char* RefusalText(Refusal refusal);
+
+// Puts the working values, the gas and flow records and the results table back
+// to their start values.
+void ResetRunState();
+
+} // namespace gasflow::calc

@@ -1,0 +1,771 @@
+#include "calcwindow/Rasxod.h"
+
+#include "app/About1.h"
+#include "app/ProgramIcon.h"
+#include "calcwindow/CalcRun.h"
+#include "calcwindow/ErrorBox.h"
+#include "calcwindow/ErrorR.h"
+#include "calcwindow/ResultsTable.h"
+#include "files/ParamFile.h"
+#include "flow/SteelTables.h"
+#include "platform/Errors.h"
+#include "platform/NumberText.h"
+#include "state/ProgramState.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace gasflow::calcwindow {
+
+QPointer<TFormR> FormR;
+
+namespace {
+
+// Designed sizes, in pixels.
+constexpr int ClientWidth = 785;
+constexpr int ClientHeight = 523;
+constexpr int InputAreaWidth = 355;
+constexpr int GridWidth = 425;
+constexpr int GridRows = 55;
+constexpr int BottomPanelHeight = 38;
+constexpr int StatusBarHeight = 20;
+constexpr int WorkAreaHeight = ClientHeight - BottomPanelHeight - StatusBarHeight;
+
+const QColor SkyBlue(0xA6, 0xCA, 0xF0);
+const QColor Lime(0x00, 0xFF, 0x00);
+
+const QString EnterHint = QStringLiteral("Введите данные и нажмите \"Enter\"");
+
+QFont DesignFont(int pixels) {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+bool IsEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The slot that each input edit (1 .. 13) and each list (1 .. 10) edits.
+constexpr std::array<int, 14> EditSlot{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+constexpr std::array<int, 11> ComboSlot{-1,
+                                        state::slot::TappingKind,
+                                        state::slot::PlateSteel,
+                                        state::slot::PipeSteel,
+                                        state::slot::DiffPressureUnit,
+                                        state::slot::GaugePressureUnit,
+                                        state::slot::BaroPressureUnit,
+                                        state::slot::TemperatureUnit,
+                                        state::slot::PeriodUnit,
+                                        state::slot::Method,
+                                        state::slot::Standard};
+
+// The named handlers of the controls, indexed by the control's number.
+using KeyHandler = bool (TFormR::*)(int);
+using ChangeHandler = void (TFormR::*)();
+constexpr std::array<KeyHandler, 14> EditKeyHandlers{nullptr,
+                                                     &TFormR::LabeledEdit1KeyDown,
+                                                     &TFormR::LabeledEdit2KeyDown,
+                                                     &TFormR::LabeledEdit3KeyDown,
+                                                     &TFormR::LabeledEdit4KeyDown,
+                                                     &TFormR::LabeledEdit5KeyDown,
+                                                     &TFormR::LabeledEdit6KeyDown,
+                                                     &TFormR::LabeledEdit7KeyDown,
+                                                     &TFormR::LabeledEdit8KeyDown,
+                                                     &TFormR::LabeledEdit9KeyDown,
+                                                     &TFormR::LabeledEdit10KeyDown,
+                                                     &TFormR::LabeledEdit11KeyDown,
+                                                     &TFormR::LabeledEdit12KeyDown,
+                                                     &TFormR::LabeledEdit13KeyDown};
+constexpr std::array<KeyHandler, 10> ComboKeyHandlers{nullptr,
+                                                      &TFormR::ComboBox1KeyDown,
+                                                      &TFormR::ComboBox2KeyDown,
+                                                      &TFormR::ComboBox3KeyDown,
+                                                      &TFormR::ComboBox4KeyDown,
+                                                      &TFormR::ComboBox5KeyDown,
+                                                      &TFormR::ComboBox6KeyDown,
+                                                      &TFormR::ComboBox7KeyDown,
+                                                      &TFormR::ComboBox8KeyDown,
+                                                      &TFormR::ComboBox9KeyDown};
+// LabeledEdit12 has no check.
+constexpr std::array<ChangeHandler, 14> EditChangeHandlers{nullptr,
+                                                           &TFormR::LabeledEdit1Change,
+                                                           &TFormR::LabeledEdit2Change,
+                                                           &TFormR::LabeledEdit3Change,
+                                                           &TFormR::LabeledEdit4Change,
+                                                           &TFormR::LabeledEdit5Change,
+                                                           &TFormR::LabeledEdit6Change,
+                                                           &TFormR::LabeledEdit7Change,
+                                                           &TFormR::LabeledEdit8Change,
+                                                           &TFormR::LabeledEdit9Change,
+                                                           &TFormR::LabeledEdit10Change,
+                                                           &TFormR::LabeledEdit11Change,
+                                                           nullptr,
+                                                           &TFormR::LabeledEdit13Change};
+constexpr std::array<ChangeHandler, 11> ComboChangeHandlers{nullptr,
+                                                            &TFormR::ComboBox1Change,
+                                                            &TFormR::ComboBox2Change,
+                                                            &TFormR::ComboBox3Change,
+                                                            &TFormR::ComboBox4Change,
+                                                            &TFormR::ComboBox5Change,
+                                                            &TFormR::ComboBox6Change,
+                                                            &TFormR::ComboBox7Change,
+                                                            &TFormR::ComboBox8Change,
+                                                            &TFormR::ComboBox9Change,
+                                                            &TFormR::ComboBox10Change};
+
+QString DefaultOpenPath(QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, QString(), QStringLiteral("Save"),
+                                        QStringLiteral("*.kvr (*.kvr)"));
+}
+
+QString DefaultSavePath(QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, QString(), QStringLiteral("Save"),
+                                        QStringLiteral("*.kvr (*.kvr)"), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString DefaultExecutablePath() {
+    return QCoreApplication::applicationFilePath();
+}
+
+} // namespace
+
+TFormR::Hooks TFormR::defaultHooks() {
+    return Hooks{DefaultOpenPath, DefaultSavePath, DefaultExecutablePath, nullptr};
+}
+
+TFormR::Hooks& TFormR::hooks() {
+    static Hooks current = defaultHooks();
+    return current;
+}
+
+TFormR::TFormR(QWidget* owner)
+    : QMainWindow(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                             Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("FormR"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Расчёт расхода газа"));
+    setWindowIcon(app::ProgramIcon());
+
+    BuildMenu();
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    client->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
+    setCentralWidget(client);
+
+    auto* inputArea = new QWidget(client);
+    inputArea->setObjectName(QStringLiteral("InputPanel"));
+    inputArea->setGeometry(0, 0, InputAreaWidth, WorkAreaHeight);
+    BuildInputArea(inputArea);
+    BuildGrid(client);
+    BuildBottomPanel(client);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(StatusBarHeight);
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, Lime);
+    bar->setPalette(barPalette);
+    statusPanel = new QLabel(bar);
+    statusPanel->setObjectName(QStringLiteral("StatusBar1Panel0"));
+    statusPanel->setMinimumWidth(50);
+    bar->addWidget(statusPanel, 1);
+    setStatusBar(bar);
+
+    adjustSize();
+    setFixedSize(size());
+    move(0, 1);
+
+    FormCreate();
+    show();
+}
+
+TFormR::~TFormR() {
+    if (FormR == this) {
+        FormR = nullptr;
+    }
+}
+
+void TFormR::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = bar->addMenu(QStringLiteral("&ФАЙЛ"));
+    file->setObjectName(QStringLiteral("N1"));
+    file->menuAction()->setObjectName(QStringLiteral("N1"));
+    auto addItem = [this, file](const char* name, const QString& caption,
+                                void (TFormR::*handler)()) {
+        QAction* action = file->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, handler);
+    };
+    addItem("N4", QStringLiteral("&ОТКРЫТЬ"), &TFormR::N4Click);
+    addItem("N5", QStringLiteral("&СОХРАНИТЬ"), &TFormR::N5Click);
+    addItem("N6", QStringLiteral("&СОХРАНИТЬ КАК..."), &TFormR::N6Click);
+    file->addSeparator()->setObjectName(QStringLiteral("N2"));
+    addItem("N3", QStringLiteral("&ВЫХОД"), &TFormR::N3Click);
+    QAction* about = bar->addAction(QStringLiteral("&О ПРОГРАММЕ"));
+    about->setObjectName(QStringLiteral("N7"));
+    connect(about, &QAction::triggered, this, &TFormR::N7Click);
+}
+
+void TFormR::BuildInputArea(QWidget* area) {
+    const QFont font = DesignFont(11);
+    constexpr int margin = 4;
+    constexpr int rowStep = 25;
+    constexpr int controlHeight = 21;
+
+    auto makeLabel = [&](const QString& caption, const QRect& rect, const QString& name) {
+        auto* label = new QLabel(caption, area);
+        label->setObjectName(name);
+        label->setFont(font);
+        label->setWordWrap(true);
+        label->setGeometry(rect);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return label;
+    };
+    auto makeEdit = [&](int n, const QString& caption, int x, int y, int width) {
+        auto* edit = new QLineEdit(QStringLiteral("0,00000"), area);
+        edit->setObjectName(QStringLiteral("LabeledEdit%1").arg(n));
+        edit->setFont(font);
+        edit->setToolTip(EnterHint);
+        edit->setGeometry(x, y, width, controlHeight);
+        QLabel* label = makeLabel(caption, QRect(margin, y - 3, x - margin - 3, controlHeight + 6),
+                                  QStringLiteral("LabeledEdit%1Label").arg(n));
+        label->setBuddy(edit);
+        LabeledEdit[n] = edit;
+        return edit;
+    };
+    auto makeCombo = [&](int n, const QStringList& items, int selected, int x, int y, int width,
+                         int fontPixels) {
+        auto* box = new QComboBox(area);
+        box->setObjectName(QStringLiteral("ComboBox%1").arg(n));
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr);
+        box->setFont(DesignFont(fontPixels));
+        box->addItems(items);
+        box->setCurrentIndex(selected);
+        box->setGeometry(x, y, width, controlHeight);
+        ComboBox[n] = box;
+        return box;
+    };
+    auto labelCombo = [&](int n, const QString& caption) {
+        const QRect geometry = ComboBox[n]->geometry();
+        makeLabel(caption,
+                  QRect(margin, geometry.y() - 3, geometry.x() - margin - 3, controlHeight + 6),
+                  QStringLiteral("ComboBox%1Label").arg(n))
+            ->setBuddy(ComboBox[n]);
+    };
+
+    // The column of the device's and the gas's data: 100-pixel controls at the right.
+    constexpr int columnX = InputAreaWidth - margin - 100;
+    int y = 3;
+    makeEdit(1, QStringLiteral("Внутренний диаметр диафрагмы, мм "), columnX, y, 100);
+    makeEdit(2, QStringLiteral("Нач.радиус загругл.вход.кромки, мм "), columnX, y += rowStep, 100);
+    makeEdit(3, QStringLiteral("Период поверки "), columnX, y += rowStep, 100);
+    makeCombo(
+        1, {QStringLiteral("Угловой"), QStringLiteral("Фланцевый"), QStringLiteral("Трёхрадиус-й")},
+        0, columnX, y += rowStep, 100, 9);
+    labelCombo(1, QStringLiteral("Способ отбора давления"));
+    makeCombo(2, {}, -1, columnX, y += rowStep, 100, 11);
+    labelCombo(2, QStringLiteral("Материал диафрагмы, сталь"));
+    makeEdit(4, QStringLiteral("Внутренний диаметр трубопровода, мм "), columnX, y += rowStep, 100);
+    makeEdit(5, QStringLiteral("Эквивал. шероховатость трубопровода, мм  "), columnX, y += rowStep,
+             100);
+    makeCombo(3, {}, -1, columnX, y += rowStep, 100, 11);
+    labelCombo(3, QStringLiteral("Материал трубопровода, сталь"));
+    makeEdit(6, QStringLiteral("Плотность газа, ст.усл, кг/м3"), columnX, y += rowStep, 100);
+    makeEdit(7, QStringLiteral("Содержание азота, ед."), columnX, y += rowStep, 100);
+    makeEdit(8, QStringLiteral("Содержание углекислого газа, ед."), columnX, y += rowStep, 100);
+    makeCombo(9, {QStringLiteral("NX 19"), QStringLiteral("GERG 91")}, 0, columnX, y += rowStep,
+              100, 11);
+    labelCombo(9, QStringLiteral("Метод расчёта коэффициента сжимаемости "));
+
+    auto* rule = new QFrame(area);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(margin, y + rowStep + 1, InputAreaWidth - 2 * margin, 4);
+
+    // The measured values: an 80-pixel edit and its 95-pixel unit list.
+    constexpr int unitX = InputAreaWidth - margin - 95;
+    constexpr int valueX = unitX - 4 - 80;
+    const QStringList pressureUnits{QStringLiteral("кгс/см2"), QStringLiteral("кгс/м2"),
+                                    QStringLiteral("кПа")};
+    y += rowStep + 8;
+    makeEdit(9, QStringLiteral("Перепад давления "), valueX, y, 80);
+    makeCombo(4, pressureUnits, 0, unitX, y, 95, 11);
+    makeEdit(10, QStringLiteral("Избыточное давление "), valueX, y += rowStep, 80);
+    makeCombo(5, pressureUnits, 0, unitX, y, 95, 11);
+    makeEdit(11, QStringLiteral("Барометрическое давление "), valueX, y += rowStep, 80);
+    makeCombo(6,
+              {QStringLiteral("мм рт.ст."), QStringLiteral("кПа"), QStringLiteral("МПа"),
+               QStringLiteral("кгс/см2"), QStringLiteral("кгс/м2"), QString()},
+              0, unitX, y, 95, 11);
+    makeEdit(12, QStringLiteral("Температура газа"), valueX, y += rowStep, 80);
+    makeCombo(7, {QStringLiteral("градус"), QStringLiteral("К")}, 0, unitX, y, 95, 11);
+    makeEdit(13, QStringLiteral("Период измерения"), valueX, y += rowStep, 80);
+    makeCombo(8, {QStringLiteral("час"), QStringLiteral("мин"), QStringLiteral("сек")}, 0, unitX, y,
+              95, 11);
+
+    // The result: the volume, white bold text on black, read-only.
+    QLineEdit* volume = makeEdit(14, QStringLiteral("Расход газа, м3"),
+                                 InputAreaWidth - margin - 178, y + rowStep + 8, 178);
+    volume->setReadOnly(true);
+    volume->setToolTip(QString());
+    volume->setFocusPolicy(Qt::ClickFocus);
+    QPalette volumePalette = volume->palette();
+    volumePalette.setColor(QPalette::Base, Qt::black);
+    volumePalette.setColor(QPalette::Text, Qt::white);
+    volume->setPalette(volumePalette);
+
+    // Enter and text changes of the thirteen input edits.
+    for (int n = 1; n <= 13; ++n) {
+        LabeledEdit[n]->installEventFilter(this);
+        if (const ChangeHandler handler = EditChangeHandlers[static_cast<std::size_t>(n)]) {
+            connect(LabeledEdit[n], &QLineEdit::textChanged, this, handler);
+        }
+        RememberNumericText(LabeledEdit[n]);
+    }
+
+    // The focus chain of Enter; Tab follows the same order.
+    editNext = {nullptr,         LabeledEdit[2],  LabeledEdit[3],  ComboBox[1],    LabeledEdit[5],
+                ComboBox[3],     LabeledEdit[7],  LabeledEdit[8],  ComboBox[9],    LabeledEdit[10],
+                LabeledEdit[11], LabeledEdit[12], LabeledEdit[13], LabeledEdit[9], nullptr};
+    comboNext = {nullptr,     ComboBox[2], LabeledEdit[4], LabeledEdit[6], ComboBox[5], ComboBox[6],
+                 ComboBox[7], ComboBox[8], LabeledEdit[9], LabeledEdit[9], nullptr};
+    const std::array<QWidget*, 22> tabOrder{
+        LabeledEdit[1],  LabeledEdit[2],  LabeledEdit[3], ComboBox[1],     ComboBox[2],
+        LabeledEdit[4],  LabeledEdit[5],  ComboBox[3],    LabeledEdit[6],  LabeledEdit[7],
+        LabeledEdit[8],  ComboBox[9],     LabeledEdit[9], ComboBox[4],     LabeledEdit[10],
+        ComboBox[5],     LabeledEdit[11], ComboBox[6],    LabeledEdit[12], ComboBox[7],
+        LabeledEdit[13], ComboBox[8]};
+    for (std::size_t i = 1; i < tabOrder.size(); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
+}
+
+void TFormR::BuildGrid(QWidget* client) {
+    SG1 = new QTableWidget(GridRows - 1, 2, client);
+    SG1->setObjectName(QStringLiteral("SG1"));
+    QFont gridFont = DesignFont(12);
+    gridFont.setBold(false);
+    SG1->setFont(gridFont);
+    SG1->setTextElideMode(Qt::ElideRight);
+    SG1->setGeometry(ClientWidth - GridWidth, 0, GridWidth, WorkAreaHeight);
+    SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SG1->setSelectionMode(QAbstractItemView::SingleSelection);
+    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SG1->verticalHeader()->hide();
+    SG1->verticalHeader()->setMinimumSectionSize(16);
+    SG1->verticalHeader()->setDefaultSectionSize(21);
+    SG1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Row 0 is the grid's fixed heading row: the horizontal header, which stays
+    // in view while the rows below scroll.
+    QHeaderView* heading = SG1->horizontalHeader();
+    heading->setSectionResizeMode(QHeaderView::Fixed);
+    heading->setFixedHeight(21);
+    heading->setHighlightSections(false);
+    heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    heading->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: #A6CAF0;"
+                       " border: 0px; border-right: 1px solid #808080;"
+                       " border-bottom: 1px solid #808080; padding-left: 2px; }"));
+    SG1->setColumnWidth(0, 300);
+    SG1->setColumnWidth(1, 100);
+    for (int column = 0; column < 2; ++column) {
+        SG1->setHorizontalHeaderItem(column, new QTableWidgetItem());
+        for (int row = 1; row < GridRows; ++row) {
+            auto* item = new QTableWidgetItem();
+            if (column == 0) {
+                item->setBackground(SkyBlue);
+            }
+            SG1->setItem(row - 1, column, item);
+        }
+    }
+}
+
+void TFormR::BuildBottomPanel(QWidget* client) {
+    auto* panel = new QFrame(client);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setGeometry(0, WorkAreaHeight, ClientWidth, BottomPanelHeight);
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, SkyBlue);
+    panel->setPalette(palette);
+
+    const QFont font = DesignFont(11);
+    auto makeButton = [&](const char* name, const QString& caption, int x,
+                          void (TFormR::*handler)()) {
+        auto* bevel = new QFrame(panel);
+        bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        bevel->setGeometry(x, 3, 148, 32);
+        auto* button = new QToolButton(bevel);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setFont(font);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(2, 2, 144, 28);
+        connect(button, &QToolButton::clicked, this, handler);
+        return button;
+    };
+    SpeedButton1 =
+        makeButton("SpeedButton1", QStringLiteral("РАСЧЁТ РАСХОДА"), 6, &TFormR::SpeedButton1Click);
+    SpeedButton3 =
+        makeButton("SpeedButton3", QStringLiteral("ОТЧЁТ"), 372, &TFormR::SpeedButton3Click);
+    SpeedButton2 = makeButton("SpeedButton2", QStringLiteral("&ВЫХОД"), ClientWidth - 6 - 148,
+                              &TFormR::SpeedButton2Click);
+
+    auto* standard = new QComboBox(panel);
+    standard->setObjectName(QStringLiteral("ComboBox10"));
+    standard->setEditable(true);
+    standard->setInsertPolicy(QComboBox::NoInsert);
+    standard->setCompleter(nullptr);
+    standard->setFont(font);
+    standard->addItems(
+        {QStringLiteral("по ГОСТ 8.563.1,2-97"), QStringLiteral("по ГОСТ 8.586.1,2,5-2005")});
+    standard->setCurrentIndex(1);
+    standard->setGeometry(170, 8, 175, 22);
+    ComboBox[10] = standard;
+
+    for (int n = 1; n <= 10; ++n) {
+        QComboBox* box = ComboBox[n];
+        box->installEventFilter(this);
+        box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
+        connect(box, &QComboBox::activated, this, ComboChangeHandlers[static_cast<std::size_t>(n)]);
+        connect(box->lineEdit(), &QLineEdit::textEdited, this,
+                [this, n](const QString& text) { ComboTextEdited(n, text); });
+    }
+}
+
+void TFormR::FormCreate() {
+    // Grid and row labels. A missing label file is reported and leaves the
+    // labels empty; the other steps still run, so that the standard shown,
+    // slot 93 and the steel lists agree.
+    state::SetProgramFolders(hooks().executablePath().toStdString());
+    calc::ClearResultsTable();
+    try {
+        calc::LoadRowLabels(state::DataDir + calc::RowLabelFileName);
+    } catch (const Error& error) {
+        ShowErrorBox(this, QString::fromStdString(error.what()));
+    }
+    calc::ResultsTable.cells[0][1] = calc::ValuesHeading;
+    ShowResultsTable();
+
+    SetStandardFromList();
+    ReloadSteelLists();
+    state::ResultsReady = false;
+}
+
+QString TFormR::GridCell(int column, int row) const {
+    const QTableWidgetItem* item =
+        row == 0 ? SG1->horizontalHeaderItem(column) : SG1->item(row - 1, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+void TFormR::SetGridCell(int column, int row, const QString& text) {
+    QTableWidgetItem* item =
+        row == 0 ? SG1->horizontalHeaderItem(column) : SG1->item(row - 1, column);
+    item->setText(text);
+    // A label longer than its column is shown whole on hover.
+    if (column == 0) {
+        item->setToolTip(text);
+    }
+}
+
+void TFormR::ShowResultsTable() {
+    for (int row = 0; row < GridRows; ++row) {
+        const auto& cells = calc::ResultsTable.cells[static_cast<std::size_t>(row)];
+        SetGridCell(0, row, QString::fromStdString(cells[0]));
+        SetGridCell(1, row, QString::fromStdString(cells[1]));
+    }
+}
+
+QString TFormR::StatusText() const {
+    return statusPanel->text();
+}
+
+void TFormR::SetStatus(const QString& text) {
+    statusPanel->setText(text);
+}
+
+bool TFormR::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        for (int n = 1; n <= 13; ++n) {
+            if (watched == LabeledEdit[n]) {
+                return (this->*EditKeyHandlers[static_cast<std::size_t>(n)])(key);
+            }
+        }
+        for (int n = 1; n <= 10; ++n) {
+            if (watched == ComboBox[n]) {
+                comboDeleting[static_cast<std::size_t>(n)] =
+                    key == Qt::Key_Backspace || key == Qt::Key_Delete;
+                if (n == 10) {
+                    // The standard list commits nothing on Enter.
+                    return IsEnter(key);
+                }
+                return (this->*ComboKeyHandlers[static_cast<std::size_t>(n)])(key);
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TFormR::EditKeyDown(int n, int key) {
+    if (!IsEnter(key)) {
+        return false;
+    }
+    QLineEdit* edit = LabeledEdit[static_cast<std::size_t>(n)];
+    try {
+        const double value =
+            text::TextToFloat(edit->text().toStdString(), LocaleDecimalSeparator());
+        state::ParamVector[static_cast<std::size_t>(EditSlot[static_cast<std::size_t>(n)])] = value;
+    } catch (const Error& error) {
+        ShowErrorBox(this, QString::fromStdString(error.what()));
+        edit->setFocus();
+        return true;
+    }
+    editNext[static_cast<std::size_t>(n)]->setFocus();
+    return true;
+}
+
+bool TFormR::ComboKeyDown(int n, int key) {
+    if (!IsEnter(key)) {
+        return false;
+    }
+    comboNext[static_cast<std::size_t>(n)]->setFocus();
+    return true;
+}
+
+void TFormR::EditChange(int n) {
+    CheckNumericEdit(LabeledEdit[static_cast<std::size_t>(n)]);
+}
+
+void TFormR::ComboChange(int n) {
+    const auto index = static_cast<std::size_t>(n);
+    state::ParamVector[static_cast<std::size_t>(ComboSlot[index])] =
+        ComboBox[index]->currentIndex();
+}
+
+// Typing into a list selects the first item that begins with the typed text
+// (letter case aside) and completes the text with the rest of that item,
+// selected, so that the next keystroke replaces it; a deletion is not
+// completed again. A text that begins no item leaves the list without a
+// selection. Either way the selection is a change made by the user.
+void TFormR::ComboTextEdited(int n, const QString& typed) {
+    QComboBox* box = ComboBox[static_cast<std::size_t>(n)];
+    int index = -1;
+    if (!typed.isEmpty()) {
+        for (int i = 0; i < box->count(); ++i) {
+            if (box->itemText(i).startsWith(typed, Qt::CaseInsensitive)) {
+                index = i;
+                break;
+            }
+        }
+    }
+    QLineEdit* line = box->lineEdit();
+    const int caret = line->cursorPosition();
+    const bool complete = index >= 0 && !comboDeleting[static_cast<std::size_t>(n)];
+    {
+        const QSignalBlocker blockBox(box);
+        const QSignalBlocker blockLine(line);
+        box->setCurrentIndex(index);
+        if (complete) {
+            const QString item = box->itemText(index);
+            line->setText(item);
+            line->setSelection(static_cast<int>(item.size()),
+                               -static_cast<int>(item.size() - typed.size()));
+        } else {
+            line->setText(typed);
+            line->setCursorPosition(caret);
+        }
+    }
+    (this->*ComboChangeHandlers[static_cast<std::size_t>(n)])();
+}
+
+void TFormR::SetStandardFromList() {
+    const int index = ComboBox[10]->currentIndex();
+    if (index == 0) {
+        state::ParamVector[state::slot::Standard] = 0.0;
+    } else if (index == 1) {
+        state::ParamVector[state::slot::Standard] = 1.0;
+    }
+}
+
+void TFormR::ComboBox10Change() {
+    SetStandardFromList();
+    ReloadSteelLists();
+    state::ParamVector[state::slot::PlateSteel] = 0.0;
+    state::ParamVector[state::slot::PipeSteel] = 0.0;
+}
+
+void TFormR::ReloadSteelLists() {
+    const auto table = state::ParamVector[state::slot::Standard] == 1.0 ? flow::SteelTable8586
+                                                                        : flow::SteelTable8563;
+    QStringList names;
+    for (const flow::SteelRow& steel : table) {
+        names.append(QString::fromUtf8(steel.name));
+    }
+    for (QComboBox* box : {ComboBox[2], ComboBox[3]}) {
+        const QSignalBlocker block(box);
+        box->clear();
+        box->addItems(names);
+        box->setCurrentIndex(0);
+        box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
+    }
+}
+
+void TFormR::ShowParamVector(unsigned digits, unsigned precision) {
+    const files::ParamDisplay display =
+        files::ShowParamVector(state::ParamVector, LocaleDecimalSeparator(),
+                               static_cast<int>(digits), static_cast<int>(precision));
+    for (std::size_t n = 1; n <= 13; ++n) {
+        LabeledEdit[n]->setText(QString::fromStdString(display.edits[n - 1]));
+    }
+    for (std::size_t n = 1; n <= 10; ++n) {
+        const QSignalBlocker block(ComboBox[n]);
+        ComboBox[n]->setCurrentIndex(display.boxes[n - 1]);
+    }
+}
+
+void TFormR::closeEvent(QCloseEvent* event) {
+    // FormClose: the window is released once the event has run, and the
+    // program-wide state stays as it is.
+    if (FormR == this) {
+        FormR = nullptr;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TFormR::N3Click() {
+    close();
+}
+
+void TFormR::SpeedButton2Click() {
+    close();
+}
+
+void TFormR::N7Click() {
+    if (gasflow::app::AboutBox == nullptr) {
+        gasflow::app::AboutBox = new gasflow::app::TAboutBox(this);
+    }
+    gasflow::app::AboutBox->show();
+    gasflow::app::AboutBox->raise();
+    gasflow::app::AboutBox->activateWindow();
+}
+
+void TFormR::N4Click() {
+    const QString path = hooks().chooseOpenPath(this);
+    if (path.isEmpty()) {
+        return;
+    }
+    try {
+        if (!files::Open(path.toStdString(), LocaleDecimalSeparator())) {
+            return;
+        }
+        SetStatus(QString::fromStdString(files::ParamFileName));
+        ReloadSteelLists();
+        ShowParamVector(6, 9);
+    } catch (const std::exception& error) {
+        ShowErrorBox(this, QString::fromStdString(error.what()));
+    }
+}
+
+void TFormR::N5Click() {
+    try {
+        files::Save();
+    } catch (const std::exception& error) {
+        ShowErrorBox(this, QString::fromStdString(error.what()));
+    }
+}
+
+void TFormR::N6Click() {
+    const QString path = hooks().chooseSavePath(this);
+    if (path.isEmpty()) {
+        return;
+    }
+    try {
+        files::SaveAs(path.toStdString());
+        SetStatus(QString::fromStdString(files::ParamFileName));
+        ReloadSteelLists();
+        ShowParamVector(6, 9);
+    } catch (const std::exception& error) {
+        ShowErrorBox(this, QString::fromStdString(error.what()));
+    }
+}
+
+// "РАСЧЁТ РАСХОДА": the run reads the parameter vector; the window passes the
+// texts of the selected steels, shows the table and the volume it leaves, a
+// refusal in the status bar and an error in the error box.
+void TFormR::SpeedButton1Click() {
+    calc::RunOptions options;
+    options.separator = LocaleDecimalSeparator();
+    if (ComboBox[2]->currentIndex() >= 0) {
+        options.plateSteelText = ComboBox[2]->currentText().toStdString();
+    }
+    if (ComboBox[3]->currentIndex() >= 0) {
+        options.pipeSteelText = ComboBox[3]->currentText().toStdString();
+    }
+    options.reportMethodError = MethodErrorBox(this);
+    calc::RunOutcome outcome;
+    try {
+        outcome = calc::RunCalculation(options);
+    } catch (const std::exception& error) {
+        ShowErrorBox(this, QString::fromStdString(error.what()));
+        return;
+    }
+    if (outcome.status == calc::RunStatus::Refused &&
+        outcome.refusal == calc::Refusal::NoParamFile) {
+        SetStatus(QString::fromStdString(outcome.message));
+        return;
+    }
+    ShowResultsTable();
+    if (outcome.status != calc::RunStatus::Error) {
+        LabeledEdit[14]->setText(QString::fromStdString(calc::ResultsTable.volume));
+    }
+    switch (outcome.status) {
+    case calc::RunStatus::Ok:
+        SetStatus(QString::fromStdString(files::ParamFileName));
+        break;
+    case calc::RunStatus::Refused:
+        SetStatus(QString::fromStdString(outcome.message));
+        break;
+    case calc::RunStatus::Error:
+        ShowErrorBox(this, QString::fromStdString(outcome.message));
+        break;
+    }
+}
+
+void TFormR::SpeedButton3Click() {
+    if (hooks().report) {
+        hooks().report(*this);
+    }
+}
+
+} // namespace gasflow::calcwindow

@@ -1,0 +1,156 @@
+#pragma once
+// The calculation window: the editors of the parameter vector, the results
+// grid, the file commands and the button that runs a calculation.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QToolButton;
+class QAction;
+
+namespace gasflow::calcwindow {
+
+class TFormR : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The window is owned by `owner` (the launcher) and shows itself.
+    explicit TFormR(QWidget* owner = nullptr);
+    ~TFormR() override;
+
+    // Where the window asks for outside choices. The defaults show the open and
+    // save dialogs (an empty path means cancelled) and take the program's
+    // folders from the executable's path; tests replace them.
+    struct Hooks {
+        std::function<QString(QWidget* parent)> chooseOpenPath;
+        std::function<QString(QWidget* parent)> chooseSavePath;
+        std::function<QString()> executablePath;
+        std::function<void(TFormR& window)> report;
+    };
+    static Hooks& hooks();
+    static Hooks defaultHooks();
+
+    // The text of grid cell (column, row), rows 0 to 54; row 0 is the heading.
+    QString GridCell(int column, int row) const;
+    // Panel 0 of the status bar.
+    QString StatusText() const;
+
+    // Window start: grid, row labels, folders, standard, steel lists, flags.
+    void FormCreate();
+
+    // Menu and buttons.
+    void N3Click();           // "&ВЫХОД"
+    void N4Click();           // "&ОТКРЫТЬ"
+    void N5Click();           // "&СОХРАНИТЬ"
+    void N6Click();           // "&СОХРАНИТЬ КАК..."
+    void N7Click();           // "&О ПРОГРАММЕ"
+    void SpeedButton1Click(); // "РАСЧЁТ РАСХОДА"
+    void SpeedButton2Click(); // "&ВЫХОД"
+    void SpeedButton3Click(); // "ОТЧЁТ"
+
+    // Enter in an input edit: commit its number to its slot and move the focus.
+    // Each returns true when it handled the key.
+    bool LabeledEdit1KeyDown(int key) { return EditKeyDown(1, key); }
+    bool LabeledEdit2KeyDown(int key) { return EditKeyDown(2, key); }
+    bool LabeledEdit3KeyDown(int key) { return EditKeyDown(3, key); }
+    bool LabeledEdit4KeyDown(int key) { return EditKeyDown(4, key); }
+    bool LabeledEdit5KeyDown(int key) { return EditKeyDown(5, key); }
+    bool LabeledEdit6KeyDown(int key) { return EditKeyDown(6, key); }
+    bool LabeledEdit7KeyDown(int key) { return EditKeyDown(7, key); }
+    bool LabeledEdit8KeyDown(int key) { return EditKeyDown(8, key); }
+    bool LabeledEdit9KeyDown(int key) { return EditKeyDown(9, key); }
+    bool LabeledEdit10KeyDown(int key) { return EditKeyDown(10, key); }
+    bool LabeledEdit11KeyDown(int key) { return EditKeyDown(11, key); }
+    bool LabeledEdit12KeyDown(int key) { return EditKeyDown(12, key); }
+    bool LabeledEdit13KeyDown(int key) { return EditKeyDown(13, key); }
+
+    // Enter in a list: move the focus (the list's value is already stored).
+    bool ComboBox1KeyDown(int key) { return ComboKeyDown(1, key); }
+    bool ComboBox2KeyDown(int key) { return ComboKeyDown(2, key); }
+    bool ComboBox3KeyDown(int key) { return ComboKeyDown(3, key); }
+    bool ComboBox4KeyDown(int key) { return ComboKeyDown(4, key); }
+    bool ComboBox5KeyDown(int key) { return ComboKeyDown(5, key); }
+    bool ComboBox6KeyDown(int key) { return ComboKeyDown(6, key); }
+    bool ComboBox7KeyDown(int key) { return ComboKeyDown(7, key); }
+    bool ComboBox8KeyDown(int key) { return ComboKeyDown(8, key); }
+    bool ComboBox9KeyDown(int key) { return ComboKeyDown(9, key); }
+
+    // A text change of an edit with the numeric check (LabeledEdit12 has none).
+    void LabeledEdit1Change() { EditChange(1); }
+    void LabeledEdit2Change() { EditChange(2); }
+    void LabeledEdit3Change() { EditChange(3); }
+    void LabeledEdit4Change() { EditChange(4); }
+    void LabeledEdit5Change() { EditChange(5); }
+    void LabeledEdit6Change() { EditChange(6); }
+    void LabeledEdit7Change() { EditChange(7); }
+    void LabeledEdit8Change() { EditChange(8); }
+    void LabeledEdit9Change() { EditChange(9); }
+    void LabeledEdit10Change() { EditChange(10); }
+    void LabeledEdit11Change() { EditChange(11); }
+    void LabeledEdit13Change() { EditChange(13); }
+
+    // A selection made by the user (mouse, keys or typed text): store the
+    // list's item index into its slot at once.
+    void ComboBox1Change() { ComboChange(1); }
+    void ComboBox2Change() { ComboChange(2); }
+    void ComboBox3Change() { ComboChange(3); }
+    void ComboBox4Change() { ComboChange(4); }
+    void ComboBox5Change() { ComboChange(5); }
+    void ComboBox6Change() { ComboChange(6); }
+    void ComboBox7Change() { ComboChange(7); }
+    void ComboBox8Change() { ComboChange(8); }
+    void ComboBox9Change() { ComboChange(9); }
+    // The standard switch: slot 93, the steel lists and slots 14 and 15.
+    void ComboBox10Change();
+
+    // Fills both steel lists with the names of the standard in slot 93 and
+    // selects the first name; writes no slot.
+    void ReloadSteelLists();
+    // Shows the parameter vector in the edits and lists; writes no slot.
+    void ShowParamVector(unsigned digits, unsigned precision);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenu();
+    void BuildInputArea(QWidget* area);
+    void BuildGrid(QWidget* client);
+    void BuildBottomPanel(QWidget* client);
+    void SetStandardFromList();
+    void SetStatus(const QString& text);
+    void ShowResultsTable();
+
+    bool EditKeyDown(int n, int key);
+    bool ComboKeyDown(int n, int key);
+    void EditChange(int n);
+    void ComboChange(int n);
+    void ComboTextEdited(int n, const QString& text);
+    void SetGridCell(int column, int row, const QString& text);
+
+    // LabeledEdit[n] and ComboBox[n] for n = 1 .. 14 and 1 .. 10; index 0 unused.
+    std::array<QLineEdit*, 15> LabeledEdit{};
+    std::array<QComboBox*, 11> ComboBox{};
+    std::array<QWidget*, 15> editNext{};
+    std::array<QWidget*, 11> comboNext{};
+    std::array<bool, 11> comboDeleting{};
+    QTableWidget* SG1 = nullptr;
+    QLabel* statusPanel = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+};
+
+// The calculation window while one exists (at most one at a time).
+extern QPointer<TFormR> FormR;
+
+} // namespace gasflow::calcwindow

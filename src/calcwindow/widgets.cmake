@@ -1,0 +1,16 @@
+# The windows of the desktop program on Qt Widgets, as a static library that
+# the program and the window tests link. The calculation window lives here;
+# src/app adds the launcher, the About and the orifice-plate windows.
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+
+add_library(gasflow_gui STATIC)
+add_library(gasflow::gui ALIAS gasflow_gui)
+target_sources(gasflow_gui PRIVATE
+    Rasxod.h
+    Rasxod.cpp
+    ErrorR.h
+    ErrorR.cpp
+    ErrorBox.h
+    ErrorBox.cpp)
+set_target_properties(gasflow_gui PROPERTIES AUTOMOC ON)
+target_link_libraries(gasflow_gui PUBLIC gasflow::core Qt6::Widgets)

@@ -1,0 +1,324 @@
+#include "cli/CalcCli.h"
+
+#include "calcwindow/CalcRun.h"
+#include "calcwindow/ResultsTable.h"
+#include "files/ParamFile.h"
+#include "platform/Errors.h"
+#include "state/ProgramState.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <ostream>
+
+namespace gasflow::cli {
+
+namespace {
+
+enum class Format { Text, Json };
+
+struct Arguments {
+    Format format = Format::Text;
+    char separator = ',';
+    std::string dataDir;
+    bool help = false;
+    std::vector<std::string> files;
+};
+
+// Thrown for a command line that cannot be run; what() tells why.
+struct UsageError {
+    std::string message;
+};
+
+Arguments ParseArguments(const std::vector<std::string>& args, char localeSeparator) {
+    Arguments parsed;
+    parsed.separator = localeSeparator;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            parsed.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+            continue;
+        }
+        // Options with a value: "--name value" or "--name=value".
+        std::string name = arg;
+        std::string value;
+        bool hasValue = false;
+        if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        if (name != "--format" && name != "--decimal-separator" && name != "--data-dir") {
+            throw UsageError{"неизвестный параметр " + arg};
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size()) {
+                throw UsageError{"нет значения у параметра " + name};
+            }
+            value = args[++i];
+        }
+        if (name == "--format") {
+            if (value == "text") {
+                parsed.format = Format::Text;
+            } else if (value == "json") {
+                parsed.format = Format::Json;
+            } else {
+                throw UsageError{"формат должен быть text или json, а не " + value};
+            }
+        } else if (name == "--decimal-separator") {
+            const bool usable =
+                value.size() == 1 && static_cast<unsigned char>(value[0]) > 0x20 &&
+                static_cast<unsigned char>(value[0]) < 0x7F &&
+                std::string_view("0123456789+-eE").find(value[0]) == std::string_view::npos;
+            if (!usable) {
+                throw UsageError{"десятичный разделитель должен быть одним знаком (',' или "
+                                 "'.'), а не \"" +
+                                 value + "\""};
+            }
+            parsed.separator = value[0];
+        } else {
+            if (value.empty()) {
+                throw UsageError{"пустое имя папки данных"};
+            }
+            parsed.dataDir = value;
+        }
+    }
+    if (!parsed.help && parsed.files.empty()) {
+        throw UsageError{"не задан ни один файл параметров"};
+    }
+    return parsed;
+}
+
+// The number of characters (not bytes) of a UTF-8 text.
+std::size_t CharacterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
+    }));
+}
+
+// One file's outcome, as the output shows it.
+struct FileOutcome {
+    const char* status = "ok";
+    const char* reason = nullptr;
+    std::string message;
+    bool hasMessage = false;
+    bool tableShown = false;
+};
+
+FileOutcome Calculate(const std::string& file, char separator, std::string& methodMessage) {
+    FileOutcome result;
+    try {
+        if (!files::Open(file, separator)) {
+            throw FileError(files::IoErrorText(2), 2);
+        }
+    } catch (const FileError& e) {
+        result = FileOutcome{"error", "file", e.what(), true, false};
+        return result;
+    } catch (const Error& e) {
+        // A file whose contents the window could not show.
+        result = FileOutcome{"error", "bad-file", e.what(), true, false};
+        return result;
+    }
+
+    calc::RunOptions options;
+    options.separator = separator;
+    options.reportMethodError = [&methodMessage](const std::string& message) {
+        methodMessage = message;
+    };
+    const calc::RunOutcome outcome = calc::RunCalculation(options);
+    result.reason = calc::ReasonCode(outcome);
+    switch (outcome.status) {
+    case calc::RunStatus::Ok:
+        result.status = "ok";
+        result.tableShown = true;
+        break;
+    case calc::RunStatus::Refused:
+        result.status = "refused";
+        result.hasMessage = true;
+        // The method's own text is what the user sees when it refuses.
+        result.message = (outcome.refusal == calc::Refusal::MethodFailed && !methodMessage.empty())
+                             ? methodMessage
+                             : outcome.message;
+        result.tableShown = true;
+        break;
+    case calc::RunStatus::Error:
+        result.status = "error";
+        result.hasMessage = true;
+        result.message = outcome.message;
+        break;
+    }
+    return result;
+}
+
+void WriteJson(std::ostream& out, const std::string& file, const FileOutcome& outcome) {
+    const auto& cells = calc::ResultsTable.cells;
+    out << "{\"file\": " << JsonString(file) << ", \"status\": \"" << outcome.status
+        << "\", \"reason\": " << (outcome.reason ? JsonString(outcome.reason) : "null")
+        << ", \"message\": " << (outcome.hasMessage ? JsonString(outcome.message) : "null")
+        << ", \"rows\": {";
+    for (int row = 2; row <= 40; ++row) {
+        out << (row > 2 ? ", " : "") << '"' << row << "\": " << JsonString(cells[row][1]);
+    }
+    out << "}, \"volume\": " << JsonString(calc::ResultsTable.volume) << "}\n";
+}
+
+void WriteText(std::ostream& out, std::ostream& err, const std::string& file,
+               const FileOutcome& outcome) {
+    out << "Файл: " << file << '\n';
+    if (outcome.hasMessage) {
+        err << file << ": " << outcome.message << '\n';
+    }
+    if (!outcome.tableShown) {
+        out << '\n';
+        return;
+    }
+    const auto& cells = calc::ResultsTable.cells;
+    std::size_t width = 0;
+    for (const auto& row : cells) {
+        width = std::max(width, CharacterCount(row[0]));
+    }
+    for (const auto& row : cells) {
+        if (row[0].empty() && row[1].empty()) {
+            continue;
+        }
+        out << row[0];
+        if (!row[1].empty()) {
+            out << std::string(width - CharacterCount(row[0]) + 2, ' ') << row[1];
+        }
+        out << '\n';
+    }
+    out << "Расход газа, м3: " << calc::ResultsTable.volume << "\n\n";
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "Использование: gasflow-calc [--format text|json] [--decimal-separator C]\n"
+           "                    [--data-dir DIR] FILE.kvr [FILE.kvr ...]\n"
+           "\n"
+           "Рассчитывает расход газа по файлам параметров (*.kvr) так же, как кнопка\n"
+           "\"РАСЧЁТ РАСХОДА\" окна расчёта, файл за файлом.\n"
+           "\n"
+           "  --format text         таблица результатов с названиями строк (по умолчанию)\n"
+           "  --format json         по одному объекту JSON на файл, по одному на строку:\n"
+           "                        file, status (ok|refused|error), reason, message,\n"
+           "                        rows (строки 2-40 таблицы), volume\n"
+           "  --decimal-separator C десятичный разделитель чисел (по умолчанию - из\n"
+           "                        региональных настроек пользователя)\n"
+           "  --data-dir DIR        папка данных: названия строк dorvik.txt и файлы\n"
+           "                        перечней сталей (по умолчанию Data/ рядом с программой)\n"
+           "  --help                эта справка\n"
+           "\n"
+           "Код завершения: 0 - все файлы рассчитаны; 1 - расчёт не выполнен из-за\n"
+           "нулевых или недопустимых для метода данных; 2 - ошибка; 64 - неверная\n"
+           "командная строка.\n";
+}
+
+std::string JsonString(std::string_view text) {
+    std::string json;
+    json.reserve(text.size() + 2);
+    json += '"';
+    for (char c : text) {
+        switch (c) {
+        case '"':
+            json += "\\\"";
+            break;
+        case '\\':
+            json += "\\\\";
+            break;
+        case '\n':
+            json += "\\n";
+            break;
+        case '\r':
+            json += "\\r";
+            break;
+        case '\t':
+            json += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+                json += escaped;
+            } else {
+                json += c;
+            }
+        }
+    }
+    json += '"';
+    return json;
+}
+
+char LocaleDecimalSeparator() {
+    char separator = ',';
+    if (std::setlocale(LC_NUMERIC, "") != nullptr) {
+        const std::lconv* conventions = std::localeconv();
+        if (conventions != nullptr && conventions->decimal_point != nullptr &&
+            conventions->decimal_point[0] != '\0' && conventions->decimal_point[1] == '\0') {
+            separator = conventions->decimal_point[0];
+        }
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    return separator;
+}
+
+int RunCli(const std::vector<std::string>& args, const std::string& executablePath,
+           char localeSeparator, std::ostream& out, std::ostream& err) {
+    Arguments arguments;
+    try {
+        arguments = ParseArguments(args, localeSeparator);
+    } catch (const UsageError& e) {
+        err << "gasflow-calc: " << e.message << "\n\n" << UsageText();
+        return ExitUsage;
+    }
+    if (arguments.help) {
+        out << UsageText();
+        return ExitOk;
+    }
+
+    state::SetProgramFolders(executablePath);
+    if (!arguments.dataDir.empty()) {
+        state::DataDir = arguments.dataDir;
+        if (state::DataDir.back() != '/' && state::DataDir.back() != '\\') {
+            state::DataDir += '/';
+        }
+    }
+    calc::ClearResultsTable();
+    try {
+        calc::LoadRowLabels(state::DataDir + calc::RowLabelFileName);
+        calc::ResultsTable.cells[0][1] = calc::ValuesHeading;
+    } catch (const Error& e) {
+        if (arguments.format == Format::Text) {
+            err << "gasflow-calc: " << e.what() << '\n';
+        }
+    }
+
+    int status = ExitOk;
+    for (const std::string& file : arguments.files) {
+        std::string methodMessage;
+        const FileOutcome outcome = Calculate(file, arguments.separator, methodMessage);
+        if (arguments.format == Format::Json) {
+            WriteJson(out, file, outcome);
+        } else {
+            WriteText(out, err, file, outcome);
+        }
+        if (std::string_view(outcome.status) == "error") {
+            status = ExitError;
+        } else if (std::string_view(outcome.status) == "refused" && status == ExitOk) {
+            status = ExitRefused;
+        }
+    }
+    out.flush();
+    return status;
+}
+
+} // namespace gasflow::cli

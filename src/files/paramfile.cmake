@@ -1,0 +1,1 @@
+target_sources(gasflow_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ParamFile.cpp)

@@ -1,0 +1,90 @@
+#pragma once
+// The two iterations on the Reynolds number that give the discharge
+// coefficient C and the roughness correction Кш, and the formulas they use.
+// Called by CalcOrificeFlow once every quantity before them is in FlowResults;
+// the formulas are exposed here for tests.
+
+#include <cstdint>
+
+namespace gasflow::flow {
+
+// What CalcOrificeFlow hands to IterateStolz besides the fields of FlowResults
+// (β, E, ε, Кп, Ксу, D, PressureMPa) and FlowInputs (Roughness in mm, TappingKind).
+struct StolzArgs {
+    double beta4; // β⁴ of the rounded β
+    double G;     // roughness term of the preliminary roughness correction
+    double d20;   // orifice bore at 20 °C [mm]
+    double dp;    // differential pressure [kgf/cm²]
+    double T;     // temperature [K]
+    double K;     // compressibility coefficient
+    double rhoC;  // density at standard conditions [kg/m³]
+    double mu;    // dynamic viscosity [µPa·s]
+    std::uint8_t digits;
+};
+
+// GOST 8.563.1,2-97: C by the Stolz equation. Writes DischargeCoefficient,
+// RoughnessCorrection, Reynolds (1 decimal) and ReynoldsChange of FlowResults,
+// and IterationPasses. Throws NoConvergence after 100 passes without convergence.
+void IterateStolz(const StolzArgs& args);
+
+// What CalcOrificeFlow hands to IterateRHG besides the fields of FlowResults
+// (β, E, ε, Кп, d, D) and FlowInputs (Roughness in mm, TappingKind).
+struct RHGArgs {
+    double dp;  // differential pressure [kgf/cm²]
+    double rho; // density at working conditions [kg/m³]
+    double mu;  // dynamic viscosity [µPa·s]
+    std::uint8_t digits;
+};
+
+// GOST 8.586.1,2,5-2005: C by the Reader-Harris/Gallagher equation, Кш from
+// the admissible roughness limits. Writes the same fields as IterateStolz
+// (Reynolds not rounded). FlowInputs.Roughness keeps its millimetres.
+void IterateRHG(const RHGArgs& args);
+
+namespace detail {
+
+// The pass records hold this many passes.
+inline constexpr int MaxPasses = 100;
+
+// Tapping terms of the Stolz equation: c₁, the coefficient of β⁴/(1 - β⁴),
+// and L₂, the coefficient of -0.0337·β³; D in mm.
+struct StolzTapping {
+    long double c1;
+    long double L2;
+};
+StolzTapping StolzTappingTerms(std::uint8_t tappingKind, double D);
+
+// C by the Stolz equation at the Reynolds number R.
+long double DischargeCoefficientStolz(double beta, double beta4, double R,
+                                      const StolzTapping& tapping);
+
+// Кш of GOST 8.563 at R from the roughness term G; roughness in mm.
+long double RoughnessCorrectionStolz(double beta4, double G, double roughnessMm, double R);
+
+// Tapping terms of the Reader-Harris/Gallagher equation: L₁ and L₂′; D in mm.
+struct RHGTapping {
+    long double L1;
+    long double L2;
+};
+RHGTapping RHGTappingTerms(std::uint8_t tappingKind, double D);
+
+// C by the Reader-Harris/Gallagher equation at R; D in mm.
+long double DischargeCoefficientRHG(double beta, double D, double R, const RHGTapping& tapping);
+
+// Admissible roughness limits of GOST 8.586 at R for a pipe of Dm metres [m]:
+// the upper limit before and after its cap at 15·10⁻⁴·Dm, and the lower limit.
+struct RoughnessLimits {
+    long double RmaxBeforeCap;
+    long double Rmax;
+    long double Rmin;
+};
+RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm);
+
+// Кш of GOST 8.586 at R: 1 between the limits, otherwise corrected by the
+// difference of the friction factors at the roughness and at the limit crossed.
+// Dm and roughnessM in metres.
+long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM);
+
+} // namespace detail
+
+} // namespace gasflow::flow

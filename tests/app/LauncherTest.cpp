@@ -1,0 +1,194 @@
+// The launcher and the secondary windows: one window of each kind at a time,
+// their owners, and the program state kept across closing and reopening.
+
+#include "GuiTestSupport.h"
+
+#include "app/About1.h"
+#include "app/Diafragma.h"
+#include "app/Dorvik1.h"
+#include "calcwindow/Rasxod.h"
+#include "state/ProgramState.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+using namespace gasflow;
+using calcwindow::FormR;
+
+class LauncherTest : public QObject {
+    Q_OBJECT
+
+    testsupport::ModalWatchdog watchdog;
+    QString openPath;
+    QString savePath;
+    QPointer<app::TForm1> launcher;
+
+    QToolButton* Button(QWidget* window, const char* name) {
+        return window->findChild<QToolButton*>(QLatin1String(name));
+    }
+
+    void Click(QWidget* window, const char* name) {
+        QToolButton* button = Button(window, name);
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    void Trigger(QWidget* window, const char* menuItem) {
+        QAction* action = window->findChild<QAction*>(QLatin1String(menuItem));
+        QVERIFY(action != nullptr);
+        action->trigger();
+    }
+
+    // Lets the windows closed just now be destroyed.
+    static void SettleDeletions() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init() {
+        testsupport::ResetProgram();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        testsupport::InjectDialogs(&openPath, &savePath);
+        watchdog.Reset();
+        launcher = new app::TForm1();
+        launcher->show();
+    }
+
+    void cleanup() {
+        delete launcher;
+        SettleDeletions();
+        QVERIFY(FormR == nullptr);
+        QVERIFY(app::FormD == nullptr);
+        QVERIFY(app::AboutBox == nullptr);
+        for (const auto& box : watchdog.unexpected) {
+            qWarning("unexpected box \"%s\": %s", qPrintable(box.title), qPrintable(box.text));
+        }
+        QVERIFY(watchdog.unexpected.isEmpty());
+    }
+
+    void launcherAsDesigned() {
+        QCOMPARE(launcher->size(), QSize(249, 107));
+        QVERIFY(launcher->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(launcher->windowTitle(), QStringLiteral("Расчёт расхода газа"));
+        QCOMPARE(Button(launcher, "SpeedButton1")->text(), QStringLiteral("Расчёт расхода газа"));
+        QCOMPARE(Button(launcher, "SpeedButton2")->text(), QStringLiteral("Расчёт диафрагмы"));
+        QCOMPARE(Button(launcher, "SpeedButton3")->text(), QStringLiteral("ВЫХОД"));
+        QCOMPARE(Button(launcher, "SpeedButton4")->text(), QStringLiteral("-"));
+        QVERIFY(!Button(launcher, "SpeedButton2")->isEnabled());
+
+        // The disabled button does nothing when clicked.
+        Click(launcher, "SpeedButton2");
+        QVERIFY(app::FormD == nullptr);
+    }
+
+    void minimiseButton() {
+        Click(launcher, "SpeedButton4");
+        QVERIFY(launcher->windowState().testFlag(Qt::WindowMinimized));
+    }
+
+    // One calculation window at a time; closing it lets the button open a new
+    // one, with the designed texts over the kept parameter vector.
+    void oneCalculationWindowAndReopen() {
+        Click(launcher, "SpeedButton1");
+        QPointer<calcwindow::TFormR> first = FormR;
+        QVERIFY(first != nullptr);
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->parent(), launcher.data());
+        Click(launcher, "SpeedButton1");
+        QCOMPARE(FormR.data(), first.data());
+        QCOMPARE(launcher->findChildren<calcwindow::TFormR*>().size(), 1);
+
+        testsupport::Enter(first, 1, QStringLiteral("1,5"));
+        testsupport::Pick(first, 4, 2);
+        testsupport::Pick(first, 10, 0);
+        QCOMPARE(state::ParamVector[state::slot::Standard], 0.0);
+
+        Trigger(first, "N3");
+        QVERIFY(FormR == nullptr);
+        SettleDeletions();
+        QVERIFY(first == nullptr);
+
+        Click(launcher, "SpeedButton1");
+        QVERIFY(FormR != nullptr);
+        QCOMPARE(testsupport::Edit(FormR, 1)->text(), QStringLiteral("0,00000"));
+        QCOMPARE(testsupport::Combo(FormR, 4)->currentIndex(), 0);
+        QCOMPARE(state::ParamVector[state::slot::Bore], 1.5);
+        QCOMPARE(state::ParamVector[state::slot::DiffPressureUnit], 2.0);
+        QCOMPARE(state::ParamVector[state::slot::Standard], 1.0);
+
+        // The button in the bottom panel closes the window as the menu does.
+        Click(FormR, "SpeedButton2");
+        QVERIFY(FormR == nullptr);
+        QVERIFY(launcher->isVisible());
+    }
+
+    // One About window per calculation window, destroyed with it.
+    void aboutWindowLivesWithItsCalculationWindow() {
+        Click(launcher, "SpeedButton1");
+        Trigger(FormR, "N7");
+        QPointer<app::TAboutBox> about = app::AboutBox;
+        QVERIFY(about != nullptr);
+        QVERIFY(about->isVisible());
+        QVERIFY(!about->isModal());
+        QCOMPARE(about->windowTitle(), QStringLiteral("О программе"));
+        Trigger(FormR, "N7");
+        QCOMPARE(app::AboutBox.data(), about.data());
+        QCOMPARE(FormR->findChildren<app::TAboutBox*>().size(), 1);
+
+        Trigger(FormR, "N3");
+        SettleDeletions();
+        QVERIFY(about == nullptr);
+        QVERIFY(app::AboutBox == nullptr);
+
+        Click(launcher, "SpeedButton1");
+        Trigger(FormR, "N7");
+        QVERIFY(app::AboutBox != nullptr);
+        QCOMPARE(app::AboutBox->parent(), FormR.data());
+
+        // "OK" closes the About window alone.
+        auto* ok = app::AboutBox->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(app::AboutBox == nullptr);
+        QVERIFY(FormR != nullptr);
+        Trigger(FormR, "N7");
+        QVERIFY(app::AboutBox != nullptr);
+    }
+
+    // "ВЫХОД" in the launcher ends the program with the windows it owns.
+    void exitClosesEverything() {
+        QSignalSpy destroyed(launcher.data(), &QObject::destroyed);
+        Click(launcher, "SpeedButton1");
+        Trigger(FormR, "N7");
+        QPointer<calcwindow::TFormR> window = FormR;
+        Click(launcher, "SpeedButton3");
+        SettleDeletions();
+        QCOMPARE(destroyed.count(), 1);
+        QVERIFY(launcher == nullptr);
+        QVERIFY(window == nullptr);
+        QVERIFY(app::AboutBox == nullptr);
+    }
+
+    // The orifice-plate window: one at a time, maximised, with a status bar.
+    void orificePlateWindow() {
+        launcher->SpeedButton2Click();
+        QPointer<app::TFormD> stub = app::FormD;
+        QVERIFY(stub != nullptr);
+        QVERIFY(stub->isMaximized());
+        QCOMPARE(stub->windowTitle(), QStringLiteral("FormD"));
+        QVERIFY(stub->statusBar() != nullptr);
+        launcher->SpeedButton2Click();
+        QCOMPARE(app::FormD.data(), stub.data());
+        stub->close();
+        QVERIFY(app::FormD == nullptr);
+        launcher->SpeedButton2Click();
+        QVERIFY(app::FormD != nullptr);
+    }
+};
+
+QTEST_MAIN(LauncherTest)
+#include "LauncherTest.moc"

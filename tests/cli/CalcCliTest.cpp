@@ -1,0 +1,316 @@
+// gasflow-calc: arguments, exit statuses, the JSON lines and the text table,
+// on the example parameter files and on small files made here.
+
+#include "cli/CalcCli.h"
+#include "calcwindow/CalcRun.h"
+#include "files/ParamFile.h"
+#include "state/ProgramState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Test cases print as their names.
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+namespace fs = std::filesystem;
+using namespace gasflow;
+using namespace gasflow::cli;
+
+const std::string Examples = GASFLOW_EXAMPLES_DIR;
+const std::string Reference8586 = Examples + "/reference-gost8586.kvr";
+const std::string Reference8563 = Examples + "/reference-gost8563.kvr";
+
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        state::ResetProgramState();
+        calc::ResetRunState();
+        files::ResetParamFileState();
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name) {
+            c = c == '/' ? '_' : c;
+        }
+        dir = fs::temp_directory_path() / "gasflow-cli-tests" / name;
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Data");
+        fs::copy_file(GASFLOW_TEST_DATA_DIR "/../../data/dorvik.txt", dir / "Data/dorvik.txt");
+    }
+    void TearDown() override {
+        state::ResetProgramState();
+        calc::ResetRunState();
+        files::ResetParamFileState();
+        fs::remove_all(dir);
+    }
+
+    // Runs the program as if installed in `dir` (its data folder dir/Data),
+    // with ',' as the locale's separator.
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        return RunCli(args, (dir / "gasflow-calc").string(), ',', out, err);
+    }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // A parameter file of the reference inputs with one slot changed.
+    std::string ReferenceWith(const std::string& name, int stateSlot, double value) {
+        std::ifstream in(Reference8586, std::ios::binary);
+        std::string bytes(800, '\0');
+        in.read(bytes.data(), 800);
+        std::memcpy(bytes.data() + 8 * stateSlot, &value, 8); // little-endian host
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    fs::path dir;
+    std::ostringstream out, err;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(CliTest, JsonLinesOfTheReferenceExamples) {
+    const int status = Run({"--format", "json", Reference8586, Reference8563});
+    ASSERT_EQ(status, ExitOk) << err.str();
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+
+    EXPECT_EQ(lines[0].rfind("{\"file\": \"" + Reference8586 +
+                                 "\", \"status\": \"ok\", \"reason\": null, \"message\": null, "
+                                 "\"rows\": {\"2\": \"100\", \"3\": \"200\", ",
+                             0),
+              0u)
+        << lines[0];
+    for (const char* part : {"\"5\": \"\\\"20\\\"\"", "\"29\": \"0,980616\"",
+                             "\"33\": \"0,994327\"", "\"36\": \"0,603491\"", "\"38\": \"3,766253\"",
+                             "\"40\": \"13558,5108\"}", "\"volume\": \"13558,511\"}"}) {
+        EXPECT_TRUE(Contains(lines[0], part)) << part;
+    }
+    for (const char* part : {"\"33\": \"0,993405\"", "\"35\": \"1520913,1\"",
+                             "\"38\": \"3,748278\"", "\"volume\": \"13493,801\"}"}) {
+        EXPECT_TRUE(Contains(lines[1], part)) << part;
+    }
+    // Rows 2 to 40 and nothing else.
+    EXPECT_TRUE(Contains(lines[0], "\"17\": \"\""));
+    EXPECT_FALSE(Contains(lines[0], "\"41\""));
+    EXPECT_FALSE(Contains(lines[0], "\"1\": "));
+}
+
+TEST_F(CliTest, EveryExampleCalculates) {
+    std::vector<std::string> args{"--format", "json"};
+    for (const auto& entry : fs::directory_iterator(Examples)) {
+        if (entry.path().extension() == ".kvr") {
+            args.push_back(entry.path().string());
+        }
+    }
+    ASSERT_GT(args.size(), 5u);
+    EXPECT_EQ(Run(args), ExitOk) << out.str() << err.str();
+    for (const std::string& line : Lines()) {
+        EXPECT_TRUE(Contains(line, "\"status\": \"ok\"")) << line;
+    }
+}
+
+TEST_F(CliTest, DecimalSeparatorOption) {
+    EXPECT_EQ(Run({"--format=json", "--decimal-separator", ".", Reference8586}), ExitOk);
+    EXPECT_TRUE(Contains(out.str(), "\"volume\": \"13558.511\"")) << out.str();
+    EXPECT_TRUE(Contains(out.str(), "\"26\": \"283.15\""));
+}
+
+TEST_F(CliTest, TextTableHasLabelsValuesAndVolume) {
+    ASSERT_EQ(Run({Reference8586}), ExitOk) << err.str();
+    const std::string text = out.str();
+    EXPECT_TRUE(Contains(text, "Файл: " + Reference8586));
+    EXPECT_TRUE(Contains(text, "Значения"));
+    EXPECT_TRUE(Contains(text, "Расход газа, м3: 13558,511"));
+    // The label of row 26 beside its value.
+    bool found = false;
+    for (const std::string& line : Lines()) {
+        if (line.rfind("Т, абсолютная температура газа, К", 0) == 0) {
+            found = line.size() > 7 && line.substr(line.size() - 6) == "283,15";
+        }
+    }
+    EXPECT_TRUE(found) << text;
+    EXPECT_TRUE(err.str().empty()) << err.str();
+}
+
+TEST_F(CliTest, MissingRowLabelsStillCalculate) {
+    fs::remove(dir / "Data/dorvik.txt");
+    EXPECT_EQ(Run({"--format", "json", Reference8586}), ExitOk);
+    EXPECT_TRUE(Contains(out.str(), "\"volume\": \"13558,511\""));
+}
+
+TEST_F(CliTest, DataDirOptionMovesTheListings) {
+    fs::create_directories(dir / "other");
+    EXPECT_EQ(Run({"--format", "json", "--data-dir", (dir / "other").string(), Reference8586}),
+              ExitOk);
+    EXPECT_EQ(state::DataDir, (dir / "other").string() + "/");
+    EXPECT_FALSE(fs::is_empty(dir / "other"));
+}
+
+struct StatusCase {
+    const char* name;
+    std::vector<std::string> files; // "ref", "zero", "missing", "short", "badindex", "unit"
+    int exit;
+    std::vector<std::string> parts; // expected in the output, line by line
+};
+
+class ExitStatusTest : public CliTest, public testing::WithParamInterface<StatusCase> {};
+
+TEST_P(ExitStatusTest, StatusAndReasonPerFile) {
+    const StatusCase& c = GetParam();
+    std::vector<std::string> args{"--format", "json"};
+    for (const std::string& kind : c.files) {
+        if (kind == "ref") {
+            args.push_back(Reference8586);
+        } else if (kind == "zero") {
+            const std::string path = (dir / "zero.kvr").string();
+            std::ofstream(path, std::ios::binary) << std::string(800, '\0');
+            args.push_back(path);
+        } else if (kind == "missing") {
+            args.push_back((dir / "absent.kvr").string());
+        } else if (kind == "short") {
+            const std::string path = (dir / "short.kvr").string();
+            std::ofstream(path, std::ios::binary) << std::string(799, '\0');
+            args.push_back(path);
+        } else if (kind == "badindex") {
+            args.push_back(ReferenceWith("badindex.kvr", state::slot::Method, 1.5));
+        } else if (kind == "unit") {
+            args.push_back(ReferenceWith("unit.kvr", state::slot::BaroPressureUnit, 5));
+        }
+    }
+    EXPECT_EQ(Run(args), c.exit) << out.str() << err.str();
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), c.parts.size()) << out.str();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(Contains(lines[i], c.parts[i])) << lines[i];
+    }
+}
+
+const std::string Ok = "\"status\": \"ok\", \"reason\": null, \"message\": null";
+const std::string ZeroPressure = "\"status\": \"refused\", \"reason\": \"zero-pressure\", "
+                                 "\"message\": \"Расчёт не выполнен: абсолютное давление";
+
+const StatusCase kStatusCases[] = {
+    {"AllOk", {"ref", "ref"}, ExitOk, {Ok, Ok}},
+    {"ZeroFileRefused", {"zero"}, ExitRefused, {ZeroPressure}},
+    {"RefusedThenOk", {"zero", "ref"}, ExitRefused, {ZeroPressure, Ok}},
+    {"MissingFile",
+     {"missing"},
+     ExitError,
+     {"\"status\": \"error\", \"reason\": \"file\", \"message\": \"File not found\""}},
+    {"ShortFile",
+     {"short", "ref"},
+     ExitError,
+     {"\"reason\": \"file\", \"message\": \"Read beyond end of file\"", Ok}},
+    {"SelectionTheControlsCannotShow",
+     {"badindex"},
+     ExitError,
+     {"\"reason\": \"bad-file\", \"message\": \"'1,5' is not a valid integer value\""}},
+    {"UncoveredUnit",
+     {"unit"},
+     ExitError,
+     {"\"status\": \"error\", \"reason\": \"invalid-selection\""}},
+    {"ErrorOutranksRefusal", {"zero", "missing"}, ExitError, {ZeroPressure, "\"file\""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Statuses, ExitStatusTest, testing::ValuesIn(kStatusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, ZeroFileRowsReadReset) {
+    const std::string path = (dir / "zero.kvr").string();
+    std::ofstream(path, std::ios::binary) << std::string(800, '\0');
+    EXPECT_EQ(Run({"--format", "json", path}), ExitRefused);
+    EXPECT_TRUE(Contains(out.str(), "\"2\": \"0,00\"")) << out.str();
+    EXPECT_TRUE(Contains(out.str(), "\"17\": \"\"")) << out.str();
+    EXPECT_TRUE(Contains(out.str(), "\"40\": \"0,00\"}, \"volume\": \"0\"}")) << out.str();
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class UsageTest : public CliTest, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageTest, WrongCommandLineIsExit64) {
+    EXPECT_EQ(Run(GetParam().args), ExitUsage);
+    EXPECT_TRUE(Contains(err.str(), "gasflow-calc")) << err.str();
+    EXPECT_TRUE(out.str().empty());
+}
+
+const UsageCase kUsageCases[] = {
+    {"NoFiles", {}},
+    {"OnlyOptions", {"--format", "json"}},
+    {"UnknownFormat", {"--format", "xml", "a.kvr"}},
+    {"UnknownOption", {"--verbose", "a.kvr"}},
+    {"MissingValue", {"a.kvr", "--format"}},
+    {"SeparatorOfTwoCharacters", {"--decimal-separator", "ab", "a.kvr"}},
+    {"DigitAsSeparator", {"--decimal-separator", "5", "a.kvr"}},
+    {"EmptyDataDir", {"--data-dir=", "a.kvr"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Usage, UsageTest, testing::ValuesIn(kUsageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, HelpPrintsUsageAndSucceeds) {
+    EXPECT_EQ(Run({"--help"}), ExitOk);
+    EXPECT_TRUE(Contains(out.str(), "--format text|json"));
+    EXPECT_TRUE(Contains(out.str(), "--decimal-separator"));
+}
+
+TEST_F(CliTest, FilesAfterDoubleDashAreNotOptions) {
+    EXPECT_EQ(Run({"--format", "json", "--", "--help"}), ExitError);
+    EXPECT_TRUE(Contains(out.str(), "\"file\": \"--help\"")) << out.str();
+}
+
+struct JsonCase {
+    const char* name;
+    std::string text;
+    std::string json;
+};
+
+class JsonStringTest : public testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonStringTest, EscapesAsJsonRequires) {
+    EXPECT_EQ(JsonString(GetParam().text), GetParam().json);
+}
+
+// RFC 8259: quote, reverse solidus and control characters must be escaped.
+const JsonCase kJsonCases[] = {
+    {"Plain", "13558,511", "\"13558,511\""},
+    {"Quotes", "\"20\"", "\"\\\"20\\\"\""},
+    {"Backslash", "C:\\Save\\gas.kvr", "\"C:\\\\Save\\\\gas.kvr\""},
+    {"NewlineAndTab", "a\nb\tc\r", "\"a\\nb\\tc\\r\""},
+    {"OtherControl", std::string("a\x01") + "b", "\"a\\u0001b\""},
+    {"CyrillicKept", "Расход", "\"Расход\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Escapes, JsonStringTest, testing::ValuesIn(kJsonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
