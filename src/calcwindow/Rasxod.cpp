@@ -8,6 +8,7 @@
 #include "calcwindow/ResultsTable.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 #include "state/ProgramState.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
@@ -23,12 +25,15 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QUrl>
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -149,10 +154,16 @@ QString DefaultExecutablePath() {
     return QCoreApplication::applicationFilePath();
 }
 
+// Shows a saved report in the desktop's default spreadsheet program.
+bool DefaultOpenReport(const std::filesystem::path& path) {
+    return QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QString::fromStdString(codepage::PathToUtf8(path))));
+}
+
 } // namespace
 
 TFormR::Hooks TFormR::defaultHooks() {
-    return Hooks{DefaultOpenPath, DefaultSavePath, DefaultExecutablePath, nullptr};
+    return Hooks{DefaultOpenPath, DefaultSavePath, DefaultExecutablePath, DefaultOpenReport};
 }
 
 TFormR::Hooks& TFormR::hooks() {
@@ -763,8 +774,34 @@ void TFormR::SpeedButton1Click() {
 }
 
 void TFormR::SpeedButton3Click() {
-    if (hooks().report) {
-        hooks().report(*this);
+    if (!state::ResultsReady) {
+        SetStatus(QStringLiteral("Отчёт строится по результатам расчёта: "
+                                 "сначала нажмите \"РАСЧЁТ РАСХОДА\""));
+        return;
+    }
+    report::ReportInput input;
+    input.paramFileName = files::ParamFileName;
+    input.standardText = ComboBox[10]->currentText().toStdString();
+    input.separator = LocaleDecimalSeparator();
+    for (int row = 0; row <= report::LastTableRow; ++row) {
+        input.tableTexts.push_back(GridCell(1, row).toStdString());
+    }
+    try {
+        ExcelApp = std::make_unique<report::ExcelApplication>(std::filesystem::current_path(),
+                                                              hooks().openReport);
+        const report::ReportFile file = report::MakeReport(
+            *ExcelApp, ExcelCell, input, report::TemplatePath(state::DataDir));
+        const QString path = QString::fromStdString(codepage::PathToUtf8(file.path));
+        SetStatus(path);
+        if (!file.opened) {
+            QMessageBox::information(
+                this, QStringLiteral("Отчёт"),
+                QStringLiteral("Отчёт сохранён в файле\n%1\nПрограмма для его просмотра не "
+                               "найдена: откройте файл вручную.")
+                    .arg(path));
+        }
+    } catch (const std::exception& error) {
+        ShowErrorBox(this, QString::fromStdString(error.what()));
     }
 }
 

@@ -6,8 +6,11 @@
 #include <QPointer>
 #include <QString>
 
+#include "files/Report.h"
+
 #include <array>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -27,13 +30,14 @@ public:
     ~TFormR() override;
 
     // Where the window asks for outside choices. The defaults show the open and
-    // save dialogs (an empty path means cancelled) and take the program's
-    // folders from the executable's path; tests replace them.
+    // save dialogs (an empty path means cancelled), take the program's
+    // folders from the executable's path and open a report with the desktop's
+    // spreadsheet program; tests replace them.
     struct Hooks {
         std::function<QString(QWidget* parent)> chooseOpenPath;
         std::function<QString(QWidget* parent)> chooseSavePath;
         std::function<QString()> executablePath;
-        std::function<void(TFormR& window)> report;
+        report::Opener openReport;
     };
     static Hooks& hooks();
     static Hooks defaultHooks();
@@ -148,6 +152,11 @@ private:
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;
     QToolButton* SpeedButton3 = nullptr;
+
+    // The report's application object and the cell it wrote last; the next
+    // report replaces them.
+    std::unique_ptr<report::ExcelApplication> ExcelApp;
+    report::ExcelRange ExcelCell;
 };
 
 // The calculation window while one exists (at most one at a time).

@@ -3,12 +3,15 @@
 #include "calcwindow/CalcRun.h"
 #include "calcwindow/ResultsTable.h"
 #include "files/ParamFile.h"
+#include "files/Report.h"
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "state/ProgramState.h"
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <ostream>
 
 namespace gasflow::cli {
@@ -21,6 +24,7 @@ struct Arguments {
     Format format = Format::Text;
     char separator = ',';
     std::string dataDir;
+    std::string reportPath;
     bool help = false;
     std::vector<std::string> files;
 };
@@ -57,7 +61,8 @@ Arguments ParseArguments(const std::vector<std::string>& args, char localeSepara
             value = arg.substr(eq + 1);
             hasValue = true;
         }
-        if (name != "--format" && name != "--decimal-separator" && name != "--data-dir") {
+        if (name != "--format" && name != "--decimal-separator" && name != "--data-dir" &&
+            name != "--report") {
             throw UsageError{"неизвестный параметр " + arg};
         }
         if (!hasValue) {
@@ -85,6 +90,11 @@ Arguments ParseArguments(const std::vector<std::string>& args, char localeSepara
                                  value + "\""};
             }
             parsed.separator = value[0];
+        } else if (name == "--report") {
+            if (value.empty()) {
+                throw UsageError{"пустое имя файла отчёта"};
+            }
+            parsed.reportPath = value;
         } else {
             if (value.empty()) {
                 throw UsageError{"пустое имя папки данных"};
@@ -94,6 +104,9 @@ Arguments ParseArguments(const std::vector<std::string>& args, char localeSepara
     }
     if (!parsed.help && parsed.files.empty()) {
         throw UsageError{"не задан ни один файл параметров"};
+    }
+    if (!parsed.help && !parsed.reportPath.empty() && parsed.files.size() != 1) {
+        throw UsageError{"отчёт (--report) строится по одному файлу параметров"};
     }
     return parsed;
 }
@@ -199,11 +212,28 @@ void WriteText(std::ostream& out, std::ostream& err, const std::string& file,
     out << "Расход газа, м3: " << calc::ResultsTable.volume << "\n\n";
 }
 
+// The spreadsheet report of the calculation just run, as the window's button
+// "ОТЧЁТ" makes it, saved as `outputPath`.
+void WriteReport(const std::string& outputPath, char separator) {
+    report::ReportInput input;
+    input.paramFileName = files::ParamFileName;
+    input.standardText = state::ParamVector[state::slot::Standard] == 1.0
+                             ? std::string(report::StandardText8586)
+                             : std::string(report::StandardText8563);
+    input.separator = separator;
+    for (int row = 0; row <= report::LastTableRow; ++row) {
+        input.tableTexts.push_back(calc::ResultsTable.cells[row][1]);
+    }
+    report::WriteReportFile(input, report::TemplatePath(state::DataDir),
+                            codepage::PathFromUtf8(outputPath));
+}
+
 } // namespace
 
 std::string UsageText() {
     return "Использование: gasflow-calc [--format text|json] [--decimal-separator C]\n"
            "                    [--data-dir DIR] FILE.kvr [FILE.kvr ...]\n"
+           "       gasflow-calc [...] --report OUT.xlsx FILE.kvr\n"
            "\n"
            "Рассчитывает расход газа по файлам параметров (*.kvr) так же, как кнопка\n"
            "\"РАСЧЁТ РАСХОДА\" окна расчёта, файл за файлом.\n"
@@ -216,6 +246,7 @@ std::string UsageText() {
            "                        региональных настроек пользователя)\n"
            "  --data-dir DIR        папка данных: названия строк dorvik.txt и файлы\n"
            "                        перечней сталей (по умолчанию Data/ рядом с программой)\n"
+           "  --report OUT.xlsx     записать отчёт (книгу .xlsx) по рассчитанному файлу\n"
            "  --help                эта справка\n"
            "\n"
            "Код завершения: 0 - все файлы рассчитаны; 1 - расчёт не выполнен из-за\n"
@@ -313,7 +344,18 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         }
         if (std::string_view(outcome.status) == "error") {
             status = ExitError;
-        } else if (std::string_view(outcome.status) == "refused" && status == ExitOk) {
+            continue;
+        }
+        if (!arguments.reportPath.empty()) {
+            try {
+                WriteReport(arguments.reportPath, arguments.separator);
+            } catch (const std::exception& e) {
+                err << "gasflow-calc: " << e.what() << '\n';
+                status = ExitError;
+                continue;
+            }
+        }
+        if (std::string_view(outcome.status) == "refused" && status == ExitOk) {
             status = ExitRefused;
         }
     }

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace gasflow::testsupport {
 
 // Looks for a shown modal dialog every few milliseconds, also while a modal
@@ -91,6 +93,8 @@ inline void InjectDialogs(const QString* openPath, const QString* savePath) {
     hooks = calcwindow::TFormR::defaultHooks();
     hooks.chooseOpenPath = [openPath](QWidget*) { return *openPath; };
     hooks.chooseSavePath = [savePath](QWidget*) { return *savePath; };
+    // Reports are saved but never handed to a desktop program.
+    hooks.openReport = [](const std::filesystem::path&) { return true; };
 }
 
 inline QLineEdit* Edit(QWidget* window, int n) {

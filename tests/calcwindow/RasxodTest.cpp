@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -567,6 +568,45 @@ private slots:
         for (int row = 0; row < 55; ++row) {
             QCOMPARE(window->GridCell(1, row), first[row]);
         }
+    }
+
+    // "ОТЧЁТ" makes a new workbook ReportN.xlsx in the folder "Reports" of the
+    // current folder after a calculation, and nothing before one or after Open.
+    void reportButton() {
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder->path()));
+        QStringList opened;
+        TFormR::hooks().openReport = [&opened](const std::filesystem::path& path) {
+            opened.append(QString::fromStdString(path.string()));
+            return true;
+        };
+        const QString reports = folder->filePath(QStringLiteral("Reports"));
+
+        Click("SpeedButton3");
+        QVERIFY(!QFileInfo::exists(reports));
+        QVERIFY(window->StatusText().contains(QStringLiteral("РАСЧЁТ РАСХОДА")));
+
+        savePath = folder->filePath(QStringLiteral("reference"));
+        Trigger("N6");
+        testsupport::TypeReference(window, 1);
+        Click("SpeedButton1");
+        Click("SpeedButton3");
+        Click("SpeedButton3");
+        const QString first = QDir(reports).filePath(QStringLiteral("Report1.xlsx"));
+        const QString second = QDir(reports).filePath(QStringLiteral("Report2.xlsx"));
+        QVERIFY(QFileInfo(first).size() > 0);
+        QVERIFY(QFileInfo(second).size() > 0);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(QFileInfo(opened[1]).canonicalFilePath(), QFileInfo(second).canonicalFilePath());
+        QCOMPARE(QFileInfo(window->StatusText()).canonicalFilePath(),
+                 QFileInfo(second).canonicalFilePath());
+
+        // After Open the results belong to no calculation: no report.
+        openPath = folder->filePath(QStringLiteral("reference.kvr"));
+        Trigger("N4");
+        Click("SpeedButton3");
+        QVERIFY(!QFileInfo::exists(QDir(reports).filePath(QStringLiteral("Report3.xlsx"))));
+        QVERIFY(QDir::setCurrent(previous));
     }
 
     // Save as writes the vector, shows its path and shows the vector in the

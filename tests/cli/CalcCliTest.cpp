@@ -272,6 +272,8 @@ const UsageCase kUsageCases[] = {
     {"SeparatorOfTwoCharacters", {"--decimal-separator", "ab", "a.kvr"}},
     {"DigitAsSeparator", {"--decimal-separator", "5", "a.kvr"}},
     {"EmptyDataDir", {"--data-dir=", "a.kvr"}},
+    {"ReportOfTwoFiles", {"--report", "r.xlsx", "a.kvr", "b.kvr"}},
+    {"EmptyReportName", {"--report=", "a.kvr"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Usage, UsageTest, testing::ValuesIn(kUsageCases),

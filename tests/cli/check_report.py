@@ -1,0 +1,39 @@
+"""Runs gasflow-calc --report on a parameter file and reads the workbook with
+openpyxl, an independent reader: the cell map of the report.
+
+usage: check_report.py GASFLOW_CALC PARAMETER_FILE
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+import openpyxl
+
+
+def main():
+    calc, parameters = sys.argv[1], os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "report & <copy>.xlsx")
+        run = subprocess.run([calc, "--decimal-separator", ",", "--report", out, parameters],
+                             capture_output=True, text=True)
+        assert run.returncode == 0, run.stderr
+        sheet = openpyxl.load_workbook(out).active
+        assert sheet["A1"].value == parameters, sheet["A1"].value
+        assert sheet["A2"].value == "Расчёт по ГОСТ 8.586.1,2,5-2005", sheet["A2"].value
+        assert sheet["B8"].value == '"20"' and sheet["B9"].value == '"20"'
+        assert sheet["B15"].value == "-"
+        assert sheet["B5"].value == 100 and sheet["B6"].value == 200
+        assert sheet["B29"].value == 283.15
+        assert sheet["B41"].value == 3.766253
+        assert sheet["B43"].value == 13558.5108, sheet["B43"].value
+        assert sheet["B20"].value is None and sheet["B37"].value is None
+        for row in range(5, 44):
+            if row in (8, 9, 15, 20, 37):
+                continue
+            assert isinstance(sheet.cell(row, 2).value, (int, float)), row
+    print("report cells as expected")
+
+
+if __name__ == "__main__":
+    main()
