@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,14 +20,7 @@
 
 namespace {
 
-// Test cases print as their names.
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using gasflow::testing_support::PrintTo; // test cases print as their names
 
 namespace fs = std::filesystem;
 using namespace gasflow;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -19,14 +21,7 @@
 
 namespace {
 
-// Test cases print as their names.
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using gasflow::testing_support::PrintTo; // test cases print as their names
 
 namespace fs = std::filesystem;
 using namespace gasflow;

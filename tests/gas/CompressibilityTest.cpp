@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
+
 #include <ostream>
 
 #include <cmath>
@@ -13,6 +15,8 @@
 #include <vector>
 
 namespace {
+
+using gasflow::testing_support::PrintTo; // test cases print as their names
 
 using namespace gasflow::gas;
 
@@ -34,10 +38,6 @@ struct NX19Case {
     std::uint8_t zcSource;
     double Z, Zc, K;
 };
-
-void PrintTo(const NX19Case& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const NX19Case kNX19Cases[] = {
     // Second pass in region 2 (Δτ = -0.0348875, πa = 0.7247104).
@@ -78,10 +78,6 @@ struct RangeCase {
     double rhoC, xa, xy, pMPa, T;
     bool passes;
 };
-
-void PrintTo(const RangeCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const RangeCase kNX19Range[] = {
     {"DensityBelow", 0.65, 0, 0, 5, 283.15, false},
@@ -129,10 +125,6 @@ struct GERGCase {
     double rhoC, xa, xy, pMPa, T;
     double Z, Zc, K;
 };
-
-void PrintTo(const GERGCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const GERGCase kGERGCases[] = {
     {"PureHydrocarbon", 0.68, 0, 0, 4.903325, 283.15, 0.895925, 0.99803, 0.897693},

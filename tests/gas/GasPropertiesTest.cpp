@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
+
 #include <ostream>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+using gasflow::testing_support::PrintTo; // test cases print as their names
 
 using namespace gasflow::gas;
 
@@ -31,10 +35,6 @@ struct PropertiesCase {
     double rhoC, xa, xy, pKgf, T;
     double K, Rho, Mu, Kappa;
 };
-
-void PrintTo(const PropertiesCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 const PropertiesCase kPropertiesCases[] = {
     // ρс = 0.68, pure hydrocarbon, 50 kgf/cm² (4.903325 MPa), 10 °C.

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
+
 #include <ostream>
 
 namespace {
+
+using gasflow::testing_support::PrintTo; // test cases print as their names
 
 using gasflow::gas::RoundToDigits;
 
@@ -14,10 +18,6 @@ struct RoundCase {
     double value;
     double expected;
 };
-
-void PrintTo(const RoundCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // Half up on the two decimals after the kept ones for values >= 0, cut toward
 // zero below 0; decimal inputs round as they are written.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
+
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -21,14 +23,7 @@
 
 namespace {
 
-// Test cases print as their names.
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using gasflow::testing_support::PrintTo; // test cases print as their names
 
 namespace fs = std::filesystem;
 using namespace gasflow;

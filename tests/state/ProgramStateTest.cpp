@@ -5,20 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CaseNames.h"
+
 #include <filesystem>
 #include <ostream>
 #include <string>
 
 namespace {
 
-// Test cases print as their names.
-template <class Case>
-requires requires(const Case& c) {
-    c.name;
-}
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using gasflow::testing_support::PrintTo; // test cases print as their names
 
 using namespace gasflow::state;
 
