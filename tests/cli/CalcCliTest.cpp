@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseNames.h"
+#include "support/TestFolder.h"
 
 #include <cstring>
 #include <filesystem>
@@ -36,13 +37,7 @@ protected:
         state::ResetProgramState();
         calc::ResetRunState();
         files::ResetParamFileState();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name) {
-            c = c == '/' ? '_' : c;
-        }
-        dir = fs::temp_directory_path() / "gasflow-cli-tests" / name;
-        fs::remove_all(dir);
+        dir = testing_support::FreshTestFolder("cli");
         fs::create_directories(dir / "Data");
         fs::copy_file(GASFLOW_TEST_DATA_DIR "/../../data/dorvik.txt", dir / "Data/dorvik.txt");
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseNames.h"
+#include "support/TestFolder.h"
 
 #include <array>
 #include <bit>
@@ -60,14 +61,7 @@ protected:
     void SetUp() override {
         state::ResetProgramState();
         ResetParamFileState();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name) {
-            c = c == '/' ? '_' : c;
-        }
-        dir = fs::temp_directory_path() / "gasflow-files-tests" / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = testing_support::FreshTestFolder("files");
     }
     void TearDown() override {
         state::ResetProgramState();

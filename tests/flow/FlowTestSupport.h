@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 namespace flowtest {
@@ -32,10 +33,7 @@ protected:
         gasflow::flow::FlowInputs = {};
         gasflow::flow::FlowResults = {};
         gasflow::flow::IterationPasses = 0;
-        std::random_device seed;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("gasflow-flow-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-        std::filesystem::create_directories(dir_);
+        dir_ = gasflow::testing_support::FreshTestFolder("flow");
     }
     void TearDown() override {
         std::error_code ignored;

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,12 +102,7 @@ inline WorkbookDump ReadWithOpenpyxl(const fs::path& workbook, const fs::path& s
 // A fresh temporary folder for each test, removed afterwards.
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device random;
-        folder_ = fs::temp_directory_path() /
-                  ("gasflow-report-" + std::to_string(random()) + "-" + std::to_string(random()));
-        fs::create_directories(folder_);
-    }
+    void SetUp() override { folder_ = gasflow::testing_support::FreshTestFolder("report"); }
     void TearDown() override {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);

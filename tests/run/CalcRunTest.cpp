@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseNames.h"
+#include "support/TestFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -51,14 +52,7 @@ protected:
     void SetUp() override {
         state::ResetProgramState();
         ResetRunState();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name) {
-            c = c == '/' ? '_' : c;
-        }
-        dataDir = fs::temp_directory_path() / "gasflow-run-tests" / name;
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
+        dataDir = testing_support::FreshTestFolder("run");
         state::DataDir = dataDir.string() + "/";
         state::ParamFileOpen = true;
     }
