@@ -26,19 +26,22 @@ std::string ListingDir() {
 
 // The reference case: corner tappings, steel "20", 10 °C, 10 kgf/cm², Δp = 0.2 kgf/cm²,
 // d = 100 mm, D = 200 mm.
-void SetInputs(std::uint8_t standard) {
+FlowInputsRecord InputsOf(std::uint8_t standard) {
     const std::uint8_t steel20 = standard == Standard8563 ? 5 : 10;
-    FlowInputs = {0.1, 0.05, 1.0, steel20, steel20, TappingCorner, 3600};
+    return {0.1, 0.05, 1.0, steel20, steel20, TappingCorner, 3600};
 }
 
 void BM_CalcOrificeFlow(benchmark::State& state) {
     const auto standard = static_cast<std::uint8_t>(state.range(0));
     const bool listings = state.range(1) != 0;
-    SetInputs(standard);
+    const FlowInputsRecord inputs = InputsOf(standard);
+    FlowResultsRecord results;
+    int passes = 0;
     const FlowOptions options{ListingDir(), ',', listings};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CalcOrificeFlow(283.15, 10, 0.2, 100, 200, 0.68, 6.988463, 1.31,
-                                                 11, 0.975, 6, standard, options));
+        benchmark::DoNotOptimize(CalcOrificeFlow(inputs, results, passes, 283.15, 10, 0.2, 100, 200,
+                                                 0.68, 6.988463, 1.31, 11, 0.975, 6, standard,
+                                                 options));
     }
     state.SetLabel(std::string(standard == Standard8563 ? "GOST 8.563" : "GOST 8.586") +
                    (listings ? ", listings written" : ", no listings"));

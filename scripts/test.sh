@@ -3,6 +3,7 @@
 #   scripts/test.sh             the whole program, its tests (window tests headless)
 #   scripts/test.sh --sanitize  the core and its tests again under AddressSanitizer
 #                               and UndefinedBehaviorSanitizer
+#   scripts/test.sh --tsan      the core and its tests again under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -10,6 +11,10 @@ bash scripts/install-deps.sh
 if [ "${1:-}" = "--sanitize" ]; then
     build=build-sanitize
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASFLOW_SANITIZE=ON
+             -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF)
+elif [ "${1:-}" = "--tsan" ]; then
+    build=build-tsan
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASFLOW_SANITIZE_THREAD=ON
              -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF)
 else
     build=build

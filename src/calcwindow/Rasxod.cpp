@@ -2,15 +2,16 @@
 
 #include "app/About1.h"
 #include "app/ProgramIcon.h"
-#include "calcwindow/CalcRun.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
-#include "calcwindow/ResultsTable.h"
+#include "calcwindow/ProgramCalcState.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "run/CalcRun.h"
+#include "run/ResultsTable.h"
 #include "state/ProgramState.h"
 
 #include <QCloseEvent>
@@ -42,6 +43,11 @@ namespace gasflow::calcwindow {
 QPointer<TFormR> FormR;
 
 namespace {
+
+// The state the window works on: the program's one calculation state.
+calc::CalcState& Program() {
+    return ProgramCalcState();
+}
 
 // Designed sizes, in pixels.
 constexpr int ClientWidth = 785;
@@ -478,19 +484,19 @@ void TFormR::FormCreate() {
     // Grid and row labels. A missing label file is reported and leaves the
     // labels empty; the other steps still run, so that the standard shown,
     // slot 93 and the steel lists agree.
-    state::SetProgramFolders(hooks().executablePath().toStdString());
-    calc::ClearResultsTable();
+    calc::SetProgramFolders(Program(), hooks().executablePath().toStdString());
+    Program().ResultsTable = calc::ResultsTableRecord{};
     try {
-        calc::LoadRowLabels(state::DataDir + calc::RowLabelFileName);
+        calc::LoadRowLabels(Program().ResultsTable, Program().DataDir + calc::RowLabelFileName);
     } catch (const Error& error) {
         ShowErrorBox(this, QString::fromStdString(error.what()));
     }
-    calc::ResultsTable.cells[0][1] = calc::ValuesHeading;
+    Program().ResultsTable.cells[0][1] = calc::ValuesHeading;
     ShowResultsTable();
 
     SetStandardFromList();
     ReloadSteelLists();
-    state::ResultsReady = false;
+    Program().ResultsReady = false;
 }
 
 QString TFormR::GridCell(int column, int row) const {
@@ -511,7 +517,7 @@ void TFormR::SetGridCell(int column, int row, const QString& text) {
 
 void TFormR::ShowResultsTable() {
     for (int row = 0; row < GridRows; ++row) {
-        const auto& cells = calc::ResultsTable.cells[static_cast<std::size_t>(row)];
+        const auto& cells = Program().ResultsTable.cells[static_cast<std::size_t>(row)];
         SetGridCell(0, row, QString::fromStdString(cells[0]));
         SetGridCell(1, row, QString::fromStdString(cells[1]));
     }
@@ -556,7 +562,8 @@ bool TFormR::EditKeyDown(int n, int key) {
     try {
         const double value =
             text::TextToFloat(edit->text().toStdString(), LocaleDecimalSeparator());
-        state::ParamVector[static_cast<std::size_t>(EditSlot[static_cast<std::size_t>(n)])] = value;
+        Program().ParamVector[static_cast<std::size_t>(EditSlot[static_cast<std::size_t>(n)])] =
+            value;
     } catch (const Error& error) {
         ShowErrorBox(this, QString::fromStdString(error.what()));
         edit->setFocus();
@@ -580,7 +587,7 @@ void TFormR::EditChange(int n) {
 
 void TFormR::ComboChange(int n) {
     const auto index = static_cast<std::size_t>(n);
-    state::ParamVector[static_cast<std::size_t>(ComboSlot[index])] =
+    Program().ParamVector[static_cast<std::size_t>(ComboSlot[index])] =
         ComboBox[index]->currentIndex();
 }
 
@@ -623,22 +630,22 @@ void TFormR::ComboTextEdited(int n, const QString& typed) {
 void TFormR::SetStandardFromList() {
     const int index = ComboBox[10]->currentIndex();
     if (index == 0) {
-        state::ParamVector[state::slot::Standard] = 0.0;
+        Program().ParamVector[state::slot::Standard] = 0.0;
     } else if (index == 1) {
-        state::ParamVector[state::slot::Standard] = 1.0;
+        Program().ParamVector[state::slot::Standard] = 1.0;
     }
 }
 
 void TFormR::ComboBox10Change() {
     SetStandardFromList();
     ReloadSteelLists();
-    state::ParamVector[state::slot::PlateSteel] = 0.0;
-    state::ParamVector[state::slot::PipeSteel] = 0.0;
+    Program().ParamVector[state::slot::PlateSteel] = 0.0;
+    Program().ParamVector[state::slot::PipeSteel] = 0.0;
 }
 
 void TFormR::ReloadSteelLists() {
-    const auto table = state::ParamVector[state::slot::Standard] == 1.0 ? flow::SteelTable8586
-                                                                        : flow::SteelTable8563;
+    const auto table = Program().ParamVector[state::slot::Standard] == 1.0 ? flow::SteelTable8586
+                                                                           : flow::SteelTable8563;
     QStringList names;
     for (const flow::SteelRow& steel : table) {
         names.append(QString::fromUtf8(steel.name));
@@ -654,7 +661,7 @@ void TFormR::ReloadSteelLists() {
 
 void TFormR::ShowParamVector(unsigned digits, unsigned precision) {
     const files::ParamDisplay display =
-        files::ShowParamVector(state::ParamVector, LocaleDecimalSeparator(),
+        files::ShowParamVector(Program().ParamVector, LocaleDecimalSeparator(),
                                static_cast<int>(digits), static_cast<int>(precision));
     for (std::size_t n = 1; n <= 13; ++n) {
         LabeledEdit[n]->setText(QString::fromStdString(display.edits[n - 1]));
@@ -697,10 +704,10 @@ void TFormR::N4Click() {
         return;
     }
     try {
-        if (!files::Open(path.toStdString(), LocaleDecimalSeparator())) {
+        if (!files::Open(Program(), path.toStdString(), LocaleDecimalSeparator())) {
             return;
         }
-        SetStatus(QString::fromStdString(files::ParamFileName));
+        SetStatus(QString::fromStdString(Program().ParamFileName));
         ReloadSteelLists();
         ShowParamVector(6, 9);
     } catch (const std::exception& error) {
@@ -710,7 +717,7 @@ void TFormR::N4Click() {
 
 void TFormR::N5Click() {
     try {
-        files::Save();
+        files::Save(Program());
     } catch (const std::exception& error) {
         ShowErrorBox(this, QString::fromStdString(error.what()));
     }
@@ -722,8 +729,8 @@ void TFormR::N6Click() {
         return;
     }
     try {
-        files::SaveAs(path.toStdString());
-        SetStatus(QString::fromStdString(files::ParamFileName));
+        files::SaveAs(Program(), path.toStdString());
+        SetStatus(QString::fromStdString(Program().ParamFileName));
         ReloadSteelLists();
         ShowParamVector(6, 9);
     } catch (const std::exception& error) {
@@ -746,7 +753,7 @@ void TFormR::SpeedButton1Click() {
     options.reportMethodError = MethodErrorBox(this);
     calc::RunOutcome outcome;
     try {
-        outcome = calc::RunCalculation(options);
+        outcome = calc::RunCalculation(Program(), options);
     } catch (const std::exception& error) {
         ShowErrorBox(this, QString::fromStdString(error.what()));
         return;
@@ -758,11 +765,11 @@ void TFormR::SpeedButton1Click() {
     }
     ShowResultsTable();
     if (outcome.status != calc::RunStatus::Error) {
-        LabeledEdit[14]->setText(QString::fromStdString(calc::ResultsTable.volume));
+        LabeledEdit[14]->setText(QString::fromStdString(Program().ResultsTable.volume));
     }
     switch (outcome.status) {
     case calc::RunStatus::Ok:
-        SetStatus(QString::fromStdString(files::ParamFileName));
+        SetStatus(QString::fromStdString(Program().ParamFileName));
         break;
     case calc::RunStatus::Refused:
         SetStatus(QString::fromStdString(outcome.message));
@@ -774,13 +781,13 @@ void TFormR::SpeedButton1Click() {
 }
 
 void TFormR::SpeedButton3Click() {
-    if (!state::ResultsReady) {
+    if (!Program().ResultsReady) {
         SetStatus(QStringLiteral("Отчёт строится по результатам расчёта: "
                                  "сначала нажмите \"РАСЧЁТ РАСХОДА\""));
         return;
     }
     report::ReportInput input;
-    input.paramFileName = files::ParamFileName;
+    input.paramFileName = Program().ParamFileName;
     input.standardText = ComboBox[10]->currentText().toStdString();
     input.separator = LocaleDecimalSeparator();
     for (int row = 0; row <= report::LastTableRow; ++row) {
@@ -789,8 +796,8 @@ void TFormR::SpeedButton3Click() {
     try {
         ExcelApp = std::make_unique<report::ExcelApplication>(std::filesystem::current_path(),
                                                               hooks().openReport);
-        const report::ReportFile file = report::MakeReport(
-            *ExcelApp, ExcelCell, input, report::TemplatePath(state::DataDir));
+        const report::ReportFile file = report::MakeReport(*ExcelApp, ExcelCell, input,
+                                                           report::TemplatePath(Program().DataDir));
         const QString path = QString::fromStdString(codepage::PathToUtf8(file.path));
         SetStatus(path);
         if (!file.opened) {

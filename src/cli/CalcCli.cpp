@@ -1,11 +1,11 @@
 #include "cli/CalcCli.h"
 
-#include "calcwindow/CalcRun.h"
-#include "calcwindow/ResultsTable.h"
 #include "files/ParamFile.h"
 #include "files/Report.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "run/CalcRun.h"
+#include "run/ResultsTable.h"
 #include "state/ProgramState.h"
 
 #include <algorithm>
@@ -127,10 +127,11 @@ struct FileOutcome {
     bool tableShown = false;
 };
 
-FileOutcome Calculate(const std::string& file, char separator, std::string& methodMessage) {
+FileOutcome Calculate(calc::CalcState& state, const std::string& file, char separator,
+                      std::string& methodMessage) {
     FileOutcome result;
     try {
-        if (!files::Open(file, separator)) {
+        if (!files::Open(state, file, separator)) {
             throw FileError(files::IoErrorText(2), 2);
         }
     } catch (const FileError& e) {
@@ -147,7 +148,7 @@ FileOutcome Calculate(const std::string& file, char separator, std::string& meth
     options.reportMethodError = [&methodMessage](const std::string& message) {
         methodMessage = message;
     };
-    const calc::RunOutcome outcome = calc::RunCalculation(options);
+    const calc::RunOutcome outcome = calc::RunCalculation(state, options);
     result.reason = calc::ReasonCode(outcome);
     switch (outcome.status) {
     case calc::RunStatus::Ok:
@@ -172,8 +173,9 @@ FileOutcome Calculate(const std::string& file, char separator, std::string& meth
     return result;
 }
 
-void WriteJson(std::ostream& out, const std::string& file, const FileOutcome& outcome) {
-    const auto& cells = calc::ResultsTable.cells;
+void WriteJson(std::ostream& out, const calc::CalcState& state, const std::string& file,
+               const FileOutcome& outcome) {
+    const auto& cells = state.ResultsTable.cells;
     out << "{\"file\": " << JsonString(file) << ", \"status\": \"" << outcome.status
         << "\", \"reason\": " << (outcome.reason ? JsonString(outcome.reason) : "null")
         << ", \"message\": " << (outcome.hasMessage ? JsonString(outcome.message) : "null")
@@ -181,11 +183,11 @@ void WriteJson(std::ostream& out, const std::string& file, const FileOutcome& ou
     for (int row = 2; row <= 40; ++row) {
         out << (row > 2 ? ", " : "") << '"' << row << "\": " << JsonString(cells[row][1]);
     }
-    out << "}, \"volume\": " << JsonString(calc::ResultsTable.volume) << "}\n";
+    out << "}, \"volume\": " << JsonString(state.ResultsTable.volume) << "}\n";
 }
 
-void WriteText(std::ostream& out, std::ostream& err, const std::string& file,
-               const FileOutcome& outcome) {
+void WriteText(std::ostream& out, std::ostream& err, const calc::CalcState& state,
+               const std::string& file, const FileOutcome& outcome) {
     out << "Файл: " << file << '\n';
     if (outcome.hasMessage) {
         err << file << ": " << outcome.message << '\n';
@@ -194,7 +196,7 @@ void WriteText(std::ostream& out, std::ostream& err, const std::string& file,
         out << '\n';
         return;
     }
-    const auto& cells = calc::ResultsTable.cells;
+    const auto& cells = state.ResultsTable.cells;
     std::size_t width = 0;
     for (const auto& row : cells) {
         width = std::max(width, CharacterCount(row[0]));
@@ -209,22 +211,22 @@ void WriteText(std::ostream& out, std::ostream& err, const std::string& file,
         }
         out << '\n';
     }
-    out << "Расход газа, м3: " << calc::ResultsTable.volume << "\n\n";
+    out << "Расход газа, м3: " << state.ResultsTable.volume << "\n\n";
 }
 
 // The spreadsheet report of the calculation just run, as the window's button
 // "ОТЧЁТ" makes it, saved as `outputPath`.
-void WriteReport(const std::string& outputPath, char separator) {
+void WriteReport(const calc::CalcState& state, const std::string& outputPath, char separator) {
     report::ReportInput input;
-    input.paramFileName = files::ParamFileName;
-    input.standardText = state::ParamVector[state::slot::Standard] == 1.0
+    input.paramFileName = state.ParamFileName;
+    input.standardText = state.ParamVector[state::slot::Standard] == 1.0
                              ? std::string(report::StandardText8586)
                              : std::string(report::StandardText8563);
     input.separator = separator;
     for (int row = 0; row <= report::LastTableRow; ++row) {
-        input.tableTexts.push_back(calc::ResultsTable.cells[row][1]);
+        input.tableTexts.push_back(state.ResultsTable.cells[row][1]);
     }
-    report::WriteReportFile(input, report::TemplatePath(state::DataDir),
+    report::WriteReportFile(input, report::TemplatePath(state.DataDir),
                             codepage::PathFromUtf8(outputPath));
 }
 
@@ -316,17 +318,19 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         return ExitOk;
     }
 
-    state::SetProgramFolders(executablePath);
+    // Every file is calculated from this fresh state (folders and row labels
+    // only), so no file's results can carry over into the next one's output.
+    calc::CalcState fresh;
+    calc::SetProgramFolders(fresh, executablePath);
     if (!arguments.dataDir.empty()) {
-        state::DataDir = arguments.dataDir;
-        if (state::DataDir.back() != '/' && state::DataDir.back() != '\\') {
-            state::DataDir += '/';
+        fresh.DataDir = arguments.dataDir;
+        if (fresh.DataDir.back() != '/' && fresh.DataDir.back() != '\\') {
+            fresh.DataDir += '/';
         }
     }
-    calc::ClearResultsTable();
     try {
-        calc::LoadRowLabels(state::DataDir + calc::RowLabelFileName);
-        calc::ResultsTable.cells[0][1] = calc::ValuesHeading;
+        calc::LoadRowLabels(fresh.ResultsTable, fresh.DataDir + calc::RowLabelFileName);
+        fresh.ResultsTable.cells[0][1] = calc::ValuesHeading;
     } catch (const Error& e) {
         if (arguments.format == Format::Text) {
             err << "gasflow-calc: " << e.what() << '\n';
@@ -335,12 +339,13 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
 
     int status = ExitOk;
     for (const std::string& file : arguments.files) {
+        calc::CalcState state = fresh;
         std::string methodMessage;
-        const FileOutcome outcome = Calculate(file, arguments.separator, methodMessage);
+        const FileOutcome outcome = Calculate(state, file, arguments.separator, methodMessage);
         if (arguments.format == Format::Json) {
-            WriteJson(out, file, outcome);
+            WriteJson(out, state, file, outcome);
         } else {
-            WriteText(out, err, file, outcome);
+            WriteText(out, err, state, file, outcome);
         }
         if (std::string_view(outcome.status) == "error") {
             status = ExitError;
@@ -348,7 +353,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         }
         if (!arguments.reportPath.empty()) {
             try {
-                WriteReport(arguments.reportPath, arguments.separator);
+                WriteReport(state, arguments.reportPath, arguments.separator);
             } catch (const std::exception& e) {
                 err << "gasflow-calc: " << e.what() << '\n';
                 status = ExitError;

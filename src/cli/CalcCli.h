@@ -1,8 +1,8 @@
 #pragma once
 // gasflow-calc: the flow calculation of parameter files from the command line,
 // for scripts and batch work. Each file is opened as the window's Open command
-// does and calculated as its button "РАСЧЁТ РАСХОДА" does, in one program
-// state, one file after another.
+// does and calculated as its button "РАСЧЁТ РАСХОДА" does, one file after
+// another, each from a fresh calculation state.
 
 #include <iosfwd>
 #include <string>

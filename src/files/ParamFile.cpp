@@ -16,10 +16,6 @@
 
 namespace gasflow::files {
 
-ParamFileBinding ParamFile;
-std::string ParamFileName;
-std::string ParamFileDir;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,10 +113,10 @@ void WriteRecords(std::fstream& out, const ParamVectorType& vector) {
     }
 }
 
-void MarkSaved() {
-    state::ParamVector[state::slot::SavedMark1] = 1.0;
-    state::ParamVector[state::slot::SavedMark2] = 1.0;
-    state::ParamVector[state::slot::SavedMark3] = 1.0;
+void MarkSaved(ParamVectorType& vector) {
+    vector[state::slot::SavedMark1] = 1.0;
+    vector[state::slot::SavedMark2] = 1.0;
+    vector[state::slot::SavedMark3] = 1.0;
 }
 
 bool EndsWithKvr(const std::string& name) {
@@ -189,7 +185,7 @@ ParamDisplay ShowParamVector(const ParamVectorType& vector, char separator, int 
     return display;
 }
 
-bool Open(const std::string& path, char separator) {
+bool Open(calc::CalcState& state, const std::string& path, char separator) {
     const fs::path file = codepage::PathFromUtf8(path);
     std::error_code ec;
     if (!fs::exists(file, ec)) {
@@ -200,20 +196,20 @@ bool Open(const std::string& path, char separator) {
     ShowParamVector(loaded, separator); // refuses a selection the controls cannot show
 
     fs::path absolute = fs::absolute(file, ec);
-    state::ParamVector = loaded;
-    ParamFile.bound = true;
-    ParamFile.path = path;
-    ParamFileName = ec ? path : codepage::PathToUtf8(absolute.lexically_normal());
-    state::ParamFileOpen = true;
-    state::ResultsReady = false;
+    state.ParamVector = loaded;
+    state.ParamFile.bound = true;
+    state.ParamFile.path = path;
+    state.ParamFileName = ec ? path : codepage::PathToUtf8(absolute.lexically_normal());
+    state.ParamFileOpen = true;
+    state.ResultsReady = false;
     return true;
 }
 
-void Save() {
-    if (!ParamFile.bound) {
+void Save(calc::CalcState& state) {
+    if (!state.ParamFile.bound) {
         ThrowIo(IoFileNotAssigned);
     }
-    const fs::path file = codepage::PathFromUtf8(ParamFile.path);
+    const fs::path file = codepage::PathFromUtf8(state.ParamFile.path);
     std::error_code ec;
     if (!fs::exists(file, ec)) {
         ThrowIo(IoFileNotFound);
@@ -226,9 +222,9 @@ void Save() {
     if (!out) {
         ThrowIo(OpenErrorCode(errno));
     }
-    MarkSaved();
-    WriteRecords(out, state::ParamVector);
-    state::ParamFileOpen = true;
+    MarkSaved(state.ParamVector);
+    WriteRecords(out, state.ParamVector);
+    state.ParamFileOpen = true;
 }
 
 std::string SaveAsTarget(const std::string& chosenPath, bool chosenExists) {
@@ -243,16 +239,16 @@ std::string SaveAsTarget(const std::string& chosenPath, bool chosenExists) {
     return folder + "Copy" + name + ".kvr";
 }
 
-std::string SaveAs(const std::string& chosenPath) {
+std::string SaveAs(calc::CalcState& state, const std::string& chosenPath) {
     std::error_code ec;
     const bool chosenExists = fs::exists(codepage::PathFromUtf8(chosenPath), ec);
     if (chosenExists) {
-        ParamFileDir = FolderOf(chosenPath);
+        state.ParamFileDir = FolderOf(chosenPath);
     }
     const std::string target = SaveAsTarget(chosenPath, chosenExists);
-    ParamFileName = target;
-    ParamFile.bound = true;
-    ParamFile.path = target;
+    state.ParamFileName = target;
+    state.ParamFile.bound = true;
+    state.ParamFile.path = target;
 
     const fs::path file = codepage::PathFromUtf8(target);
     if (fs::is_directory(file, ec)) {
@@ -263,20 +259,14 @@ std::string SaveAs(const std::string& chosenPath) {
     if (!out) {
         ThrowIo(OpenErrorCode(errno));
     }
-    MarkSaved();
-    WriteRecords(out, state::ParamVector);
+    MarkSaved(state.ParamVector);
+    WriteRecords(out, state.ParamVector);
 
     ParamVectorType readBack{};
     ReadRecords(file, readBack);
-    state::ParamVector = readBack;
-    state::ParamFileOpen = true;
+    state.ParamVector = readBack;
+    state.ParamFileOpen = true;
     return target;
-}
-
-void ResetParamFileState() {
-    ParamFile = ParamFileBinding{};
-    ParamFileName.clear();
-    ParamFileDir.clear();
 }
 
 } // namespace gasflow::files

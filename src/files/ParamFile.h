@@ -4,6 +4,7 @@
 // file commands take the path that a dialog returned; the window runs the
 // dialogs, the command line passes its arguments.
 
+#include "run/CalcState.h"
 #include "state/ProgramState.h"
 
 #include <array>
@@ -12,23 +13,6 @@
 namespace gasflow::files {
 
 inline constexpr int ParamFileSize = state::ParamCount * 8; // bytes
-
-// The file the commands work on: the path the last Open or Save as bound it
-// to. Save writes there. The file itself is opened and closed within each
-// command, never kept open between them.
-struct ParamFileBinding {
-    bool bound = false;
-    std::string path; // UTF-8
-};
-extern ParamFileBinding ParamFile;
-
-// The current file's path (UTF-8), shown in the status bar and written into
-// the report. Empty at start.
-extern std::string ParamFileName;
-
-// The folder (with its trailing separator) of the last file that Save as was
-// asked to write over and wrote a copy beside instead. Empty at start.
-extern std::string ParamFileDir;
 
 // The texts of the input controls for the parameter vector.
 struct ParamDisplay {
@@ -49,6 +33,9 @@ struct ParamDisplay {
 ParamDisplay ShowParamVector(const state::ParamVectorType& vector, char separator, int digits = 6,
                              int precision = 9);
 
+// The commands work on the parameter vector, the file binding and the flags
+// of a calculation state.
+
 // Open: reads the file at `path` (UTF-8) whole and checks it before anything
 // changes. Returns false, changing nothing, when no file of that path exists.
 // On success the parameter vector holds the file's first 800 bytes (a longer
@@ -58,13 +45,13 @@ ParamDisplay ShowParamVector(const state::ParamVectorType& vector, char separato
 // shorter than 800 bytes, FileError "File access denied" for a file that
 // cannot be read, ConversionError for a selection slot that ShowParamVector
 // (with `separator`) refuses. Read access is enough.
-bool Open(const std::string& path, char separator);
+bool Open(calc::CalcState& state, const std::string& path, char separator);
 
 // Save: sets slots 28, 29 and 89 to 1.0 and writes the vector over the first
 // 800 bytes of the bound file (bytes after them stay); ParamFileOpen := true.
 // Throws FileError "I/O error 102" when no file was ever bound, "File not
 // found" when the bound file is gone, and the other I/O errors.
-void Save();
+void Save(calc::CalcState& state);
 
 // Save as, with the path the save dialog returned. If a file of that path
 // exists it stays untouched and the vector goes to "Copy" + its name (a ".kvr"
@@ -74,7 +61,7 @@ void Save();
 // written (slots 28, 29, 89 set to 1.0 first) and read back into the vector;
 // ParamFile is bound and ParamFileName set to the built path, ParamFileOpen :=
 // true; ResultsReady keeps its value. Returns the built path.
-std::string SaveAs(const std::string& chosenPath);
+std::string SaveAs(calc::CalcState& state, const std::string& chosenPath);
 
 // The name Save as writes for `chosenPath` when `chosenExists` tells whether a
 // file of that path exists.
@@ -84,8 +71,5 @@ std::string SaveAsTarget(const std::string& chosenPath, bool chosenExists);
 // denied", 100 "Read beyond end of file", 101 "Disk full", any other code
 // "I/O error <code>".
 std::string IoErrorText(int code);
-
-// Puts ParamFile, ParamFileName and ParamFileDir back to their start values.
-void ResetParamFileState();
 
 } // namespace gasflow::files

@@ -1,8 +1,8 @@
 #pragma once
-// The two program-wide records of the flow calculation: the inputs that the
-// calculation run stores before each call of CalcOrificeFlow, and every result
-// and intermediate quantity that the call leaves behind. One instance each,
-// all zero at program start, kept from one calculation to the next.
+// The two records of the flow calculation: the inputs that the calculation
+// run stores before each call of CalcOrificeFlow, and every result and
+// intermediate quantity that the call leaves behind. All zero until the first
+// calculation; each calculation state holds one of each.
 
 #include <cstdint>
 
@@ -46,11 +46,5 @@ struct FlowResultsRecord {
     double FlowRate = 0;                  // qc at 20 °C, 0.101325 MPa [m³/s], rounded
     double Volume = 0;                    // V = qc · period [m³]
 };
-
-extern FlowInputsRecord FlowInputs;
-extern FlowResultsRecord FlowResults;
-
-// The number of passes the last Reynolds-number iteration took (0 before the first).
-extern int IterationPasses;
 
 } // namespace gasflow::flow

@@ -171,7 +171,8 @@ long double RoughnessCorrection8586(double R, double beta, double Dm, double rou
 
 } // namespace detail
 
-void IterateRHG(const RHGArgs& args) {
+void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
+                int& IterationPasses, const RHGArgs& args) {
     const FlowResultsRecord& r = FlowResults;
     const double beta = r.Beta;
     const long double E = r.ApproachFactor;
@@ -191,6 +192,7 @@ void IterateRHG(const RHGArgs& args) {
     const long double dm = 0.001L * d; // bore [m]
 
     const detail::PassOutcome last = detail::RunReynoldsPasses(
+        IterationPasses,
         [&](double R) { return detail::DischargeCoefficientRHG(beta, D, R, tapping); },
         [&](double R) { return detail::RoughnessCorrection8586(R, beta, Dm, roughnessM); },
         [&](double C, double Ksh) { return head * dm * dm * C * E * Ksh * Kp * epsilon; });

@@ -60,7 +60,8 @@ long double RoughnessCorrectionStolz(double beta4, double G, double roughnessMm,
 
 } // namespace detail
 
-void IterateStolz(const StolzArgs& args) {
+void IterateStolz(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
+                  int& IterationPasses, const StolzArgs& args) {
     const FlowResultsRecord& r = FlowResults;
     const double beta = r.Beta;
     const long double E = r.ApproachFactor;
@@ -79,6 +80,7 @@ void IterateStolz(const StolzArgs& args) {
                                        (static_cast<long double>(args.rhoC) * args.T * args.K));
 
     const detail::PassOutcome last = detail::RunReynoldsPasses(
+        IterationPasses,
         [&](double R) { return detail::DischargeCoefficientStolz(beta, args.beta4, R, tapping); },
         [&](double R) {
             return detail::RoughnessCorrectionStolz(args.beta4, args.G, roughnessMm, R);

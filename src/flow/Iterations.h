@@ -4,6 +4,8 @@
 // Called by CalcOrificeFlow once every quantity before them is in FlowResults;
 // the formulas are exposed here for tests.
 
+#include "flow/FlowRecords.h"
+
 #include <cstdint>
 
 namespace gasflow::flow {
@@ -25,7 +27,8 @@ struct StolzArgs {
 // GOST 8.563.1,2-97: C by the Stolz equation. Writes DischargeCoefficient,
 // RoughnessCorrection, Reynolds (1 decimal) and ReynoldsChange of FlowResults,
 // and IterationPasses. Throws NoConvergence after 100 passes without convergence.
-void IterateStolz(const StolzArgs& args);
+void IterateStolz(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
+                  int& IterationPasses, const StolzArgs& args);
 
 // What CalcOrificeFlow hands to IterateRHG besides the fields of FlowResults
 // (β, E, ε, Кп, d, D) and FlowInputs (Roughness in mm, TappingKind).
@@ -39,7 +42,8 @@ struct RHGArgs {
 // GOST 8.586.1,2,5-2005: C by the Reader-Harris/Gallagher equation, Кш from
 // the admissible roughness limits. Writes the same fields as IterateStolz
 // (Reynolds not rounded). FlowInputs.Roughness keeps its millimetres.
-void IterateRHG(const RHGArgs& args);
+void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
+                int& IterationPasses, const RHGArgs& args);
 
 namespace detail {
 

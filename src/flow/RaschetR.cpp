@@ -47,9 +47,10 @@ void WriteSteelListings(std::uint8_t standard, double T, const FlowOptions& opti
     WriteListingFile(options.dataDir, PipeListingName(standard), bytes);
 }
 
-double CalcOrificeFlow(double T, double p, double dp, double d20, double D20, double rhoC,
-                       double rho, double kappa, double mu, double K, std::uint8_t digits,
-                       std::uint8_t standard, const FlowOptions& options) {
+double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
+                       int& IterationPasses, double T, double p, double dp, double d20, double D20,
+                       double rhoC, double rho, double kappa, double mu, double K,
+                       std::uint8_t digits, std::uint8_t standard, const FlowOptions& options) {
     const std::span<const SteelRow> table = SteelTableOf(standard);
     CheckSteelIndex(table, FlowInputs.PlateSteel, "диафрагмы");
     CheckSteelIndex(table, FlowInputs.PipeSteel, "трубопровода");
@@ -151,9 +152,10 @@ double CalcOrificeFlow(double T, double p, double dp, double d20, double D20, do
 
     // Discharge coefficient C, roughness correction Кш and Reynolds number.
     if (gost8563) {
-        IterateStolz({beta4, G, d20, dp, T, K, rhoC, mu, digits});
+        IterateStolz(FlowInputs, FlowResults, IterationPasses,
+                     {beta4, G, d20, dp, T, K, rhoC, mu, digits});
     } else {
-        IterateRHG({dp, rho, mu, digits});
+        IterateRHG(FlowInputs, FlowResults, IterationPasses, {dp, rho, mu, digits});
     }
 
     const long double C = res.DischargeCoefficient;

@@ -18,7 +18,8 @@ struct FlowOptions {
     bool writeListings = true; // false: compute only, write no files
 };
 
-// Computes every field of FlowResults from the arguments and FlowInputs and
+// Computes every field of `FlowResults` from the arguments and `FlowInputs`,
+// sets `IterationPasses` to the passes of the Reynolds-number iteration, and
 // returns the flow rate qc [m³/s] (also FlowResults.FlowRate).
 //   T       absolute temperature [K]
 //   p       absolute pressure [kgf/cm²]
@@ -40,9 +41,10 @@ struct FlowOptions {
 // where the arithmetic faults (d >= D, κ = 0, a negative roughness, Δp > p by
 // GOST 8.586, μ = 0), NoConvergence when the iteration does not converge.
 // Fields stored before an error keep their new values.
-double CalcOrificeFlow(double T, double p, double dp, double d20, double D20, double rhoC,
-                       double rho, double kappa, double mu, double K, std::uint8_t digits,
-                       std::uint8_t standard, const FlowOptions& options);
+double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
+                       int& IterationPasses, double T, double p, double dp, double d20, double D20,
+                       double rhoC, double rho, double kappa, double mu, double K,
+                       std::uint8_t digits, std::uint8_t standard, const FlowOptions& options);
 
 // Writes the plate and the pipe listing files of `standard` at T [K] into
 // options.dataDir (both with the same lines). Leaves the floating-point

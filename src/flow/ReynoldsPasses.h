@@ -4,7 +4,6 @@
 // Кш of that pass; even passes rescale the previous Re by the change of C·Кш
 // and end the iteration when Re changed by no more than 10⁻⁴ relative.
 
-#include "flow/FlowRecords.h"
 #include "flow/Iterations.h"
 #include "platform/Errors.h"
 #include "platform/FpFaults.h"
@@ -22,9 +21,11 @@ struct PassOutcome {
 };
 
 // coefficient(R) and roughness(R) give C and Кш at the Reynolds number R;
-// fromFlow(C, Ksh) gives Re from the flow equation. Sets IterationPasses.
+// fromFlow(C, Ksh) gives Re from the flow equation. Sets `IterationPasses` to
+// the number of passes taken (MaxPasses when the iteration does not converge).
 template <class Coefficient, class Roughness, class FromFlow>
-PassOutcome RunReynoldsPasses(Coefficient coefficient, Roughness roughness, FromFlow fromFlow) {
+PassOutcome RunReynoldsPasses(int& IterationPasses, Coefficient coefficient, Roughness roughness,
+                              FromFlow fromFlow) {
     std::array<double, MaxPasses + 1> Re{};
     std::array<double, MaxPasses + 1> C{};
     std::array<double, MaxPasses + 1> Ksh{};

@@ -17,7 +17,7 @@ namespace {
 
 using fp::Stored;
 
-void Fail(const MethodErrorReporter& reportError) {
+void Fail(GasResultsRecord& GasResults, const MethodErrorReporter& reportError) {
     GasResults.K = 0.0;
     GasResults.Z = 0.0;
     if (reportError) {
@@ -51,14 +51,14 @@ double SolveGERG91Cubic(double A1, double A2, double A3) {
     return Stored((1.0L + A5 + a1 / A5) / 3.0L);
 }
 
-void CompressibilityGERG91(double p, double T, double rhoC, double xa, double xy,
-                           std::uint8_t digits, const MethodErrorReporter& reportError) {
+void CompressibilityGERG91(GasResultsRecord& GasResults, double p, double T, double rhoC, double xa,
+                           double xy, std::uint8_t digits, const MethodErrorReporter& reportError) {
     // Composition checks (per cent).
     const bool densityOk = 0.66 <= rhoC && rhoC <= 1.0;
     const bool nitrogenOk = 0.0 <= xa && xa <= 20.0;
     const bool carbonDioxideOk = 0.0 <= xy && xy <= 15.0;
     if (!(densityOk && nitrogenOk && carbonDioxideOk)) {
-        Fail(reportError);
+        Fail(GasResults, reportError);
         return;
     }
 
@@ -80,7 +80,7 @@ void CompressibilityGERG91(double p, double T, double rhoC, double xa, double xy
     const bool pressureOk = 0.0 < p && p <= 12.0;
     const bool temperatureOk = 250.0 <= T && T <= 340.0;
     if (!(pressureOk && temperatureOk)) {
-        Fail(reportError);
+        Fail(GasResults, reportError);
         return;
     }
 
@@ -96,7 +96,7 @@ void CompressibilityGERG91(double p, double T, double rhoC, double xa, double xy
     const double B23 = Stored(-0.339693L + 0.00161176L * t - 2.04429e-6L * t2);
     const double B33 = Stored(-0.86834L + 0.0040376L * t - 5.1657e-6L * t2);
     if (static_cast<long double>(B11) * B33 < 0.0L) {
-        Fail(reportError);
+        Fail(GasResults, reportError);
         return;
     }
     const long double dz = 320.0L - t;
@@ -126,7 +126,7 @@ void CompressibilityGERG91(double p, double T, double rhoC, double xa, double xy
     const double P123 = Stored(c1 * c2 * c3);
     const double P133 = Stored(c1 * c3 * c3);
     if (P112 < 0.0 || P113 < 0.0 || P122 < 0.0 || P123 < 0.0 || P133 < 0.0) {
-        Fail(reportError);
+        Fail(GasResults, reportError);
         return;
     }
     const double zeta3 = Stored(0.92L + 0.0013L * (t - 270.0L));
@@ -147,7 +147,7 @@ void CompressibilityGERG91(double p, double T, double rhoC, double xa, double xy
     const double A3 =
         Stored(static_cast<long double>(A2) * A2 - static_cast<long double>(A1) * A1 * A1);
     if (A3 == 0.0) {
-        Fail(reportError);
+        Fail(GasResults, reportError);
         return;
     }
     const double Z = SolveGERG91Cubic(A1, A2, A3);

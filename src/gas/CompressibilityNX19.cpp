@@ -82,9 +82,9 @@ double PassNX19(double pi, double Ti, double ppk, double Tpk, double& F) {
 
 } // namespace
 
-void CompressibilityNX19(double p, double T, double rhoC, double xa, double xy, double ppk,
-                         double Tpk, std::uint8_t digits, std::uint8_t zcSource,
-                         const MethodErrorReporter& reportError) {
+void CompressibilityNX19(GasResultsRecord& GasResults, double p, double T, double rhoC, double xa,
+                         double xy, double ppk, double Tpk, std::uint8_t digits,
+                         std::uint8_t zcSource, const MethodErrorReporter& reportError) {
     if (!InRangeNX19(p, T, rhoC)) {
         GasResults.K = 0.0;
         GasResults.Z = 0.0;

@@ -8,12 +8,10 @@
 
 namespace gasflow::gas {
 
-GasResultsRecord GasResults;
-
 using fp::Stored;
 
-void CalcGasProperties(std::uint8_t method, std::uint8_t zcSource, std::uint8_t digits, double rhoC,
-                       double p, double T, double xa, double xy,
+void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
+                       std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
                        const MethodErrorReporter& reportError) {
     fp::ClearFlags();
     const long double rc = rhoC;
@@ -44,9 +42,10 @@ void CalcGasProperties(std::uint8_t method, std::uint8_t zcSource, std::uint8_t 
     GasResults.Mu = Stored(RoundToDigits(digits, Stored(mu)));
 
     if (method == MethodNX19) {
-        CompressibilityNX19(pMPa, T, rhoC, xa, xy, ppk, Tpk, digits, zcSource, reportError);
+        CompressibilityNX19(GasResults, pMPa, T, rhoC, xa, xy, ppk, Tpk, digits, zcSource,
+                            reportError);
     } else if (method == MethodGERG91) {
-        CompressibilityGERG91(pMPa, T, rhoC, xa, xy, digits, reportError);
+        CompressibilityGERG91(GasResults, pMPa, T, rhoC, xa, xy, digits, reportError);
     }
 
     if (GasResults.K == 0.0) {

@@ -8,9 +8,9 @@
 
 namespace gasflow::gas {
 
-// Results of the last gas-properties calculation; one record for the whole
-// program, all zero at start. K = 0 and Rho = 0 after a call mean that the
-// compressibility method refused its inputs.
+// Results of a gas-properties calculation, all zero until the first one.
+// K = 0 and Rho = 0 after a call mean that the compressibility method refused
+// its inputs.
 struct GasResultsRecord {
     double K = 0;     // compressibility coefficient K = Z / Zc
     double Z = 0;     // compressibility factor at working conditions
@@ -19,7 +19,6 @@ struct GasResultsRecord {
     double Rho = 0;   // density at working conditions [kg/m³]
     double Kappa = 0; // isentropic exponent
 };
-extern GasResultsRecord GasResults;
 
 // Compressibility methods (the item index of the method list).
 inline constexpr std::uint8_t MethodNX19 = 0;
@@ -36,7 +35,7 @@ inline constexpr const char* GERG91FailedText =
 // message. Called at most once per calculation, before the method returns.
 using MethodErrorReporter = std::function<void(const std::string& message)>;
 
-// Computes Mu, K (with Z, Zc), Rho and Kappa into GasResults.
+// Computes Mu, K (with Z, Zc), Rho and Kappa into `GasResults`.
 //   method    0 = NX 19 mod., 1 = GERG-91 mod.; any other value runs no method
 //   zcSource  NX 19 only: 1 = Zc by the method at standard conditions,
 //             0 = Zc by the standard-density formula
@@ -47,19 +46,19 @@ using MethodErrorReporter = std::function<void(const std::string& message)>;
 //   xa, xy    nitrogen and carbon-dioxide contents [mole %]
 // Throws FloatingPointFault where the arithmetic faults; fields stored before
 // the fault keep their new values.
-void CalcGasProperties(std::uint8_t method, std::uint8_t zcSource, std::uint8_t digits, double rhoC,
-                       double p, double T, double xa, double xy,
+void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
+                       std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
                        const MethodErrorReporter& reportError);
 
 // NX 19 mod. with p [MPa] already rounded and the pseudo-critical ppk [MPa] and
-// Tpk [K] of the gas; writes K, Z, Zc of GasResults.
-void CompressibilityNX19(double p, double T, double rhoC, double xa, double xy, double ppk,
-                         double Tpk, std::uint8_t digits, std::uint8_t zcSource,
-                         const MethodErrorReporter& reportError);
+// Tpk [K] of the gas; writes K, Z, Zc of `GasResults`.
+void CompressibilityNX19(GasResultsRecord& GasResults, double p, double T, double rhoC, double xa,
+                         double xy, double ppk, double Tpk, std::uint8_t digits,
+                         std::uint8_t zcSource, const MethodErrorReporter& reportError);
 
-// GERG-91 mod. with p [MPa] already rounded; writes K, Z, Zc of GasResults.
-void CompressibilityGERG91(double p, double T, double rhoC, double xa, double xy,
-                           std::uint8_t digits, const MethodErrorReporter& reportError);
+// GERG-91 mod. with p [MPa] already rounded; writes K, Z, Zc of `GasResults`.
+void CompressibilityGERG91(GasResultsRecord& GasResults, double p, double T, double rhoC, double xa,
+                           double xy, std::uint8_t digits, const MethodErrorReporter& reportError);
 
 // The root of the GERG-91 cubic from its coefficients A1, A2 and
 // A3 = A2² - A1³ (exposed for tests of the three-real-roots case).

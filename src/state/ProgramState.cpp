@@ -7,13 +7,7 @@
 
 namespace gasflow::state {
 
-ParamVectorType ParamVector{};
-bool ParamFileOpen = false;
-bool ResultsReady = false;
-std::string ProgramDir;
-std::string DataDir;
-
-void SetProgramFolders(const std::string& executablePath) {
+ProgramFolders ProgramFoldersOf(const std::string& executablePath) {
     std::filesystem::path exe = codepage::PathFromUtf8(executablePath);
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(exe, ec);
@@ -30,16 +24,7 @@ void SetProgramFolders(const std::string& executablePath) {
     if (folder.empty() || folder.back() != '/') {
         folder += '/';
     }
-    ProgramDir = folder;
-    DataDir = folder + "Data/";
-}
-
-void ResetProgramState() {
-    ParamVector.fill(0.0);
-    ParamFileOpen = false;
-    ResultsReady = false;
-    ProgramDir.clear();
-    DataDir.clear();
+    return ProgramFolders{folder, folder + "Data/"};
 }
 
 } // namespace gasflow::state

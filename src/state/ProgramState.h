@@ -1,7 +1,7 @@
 #pragma once
-// The program-wide state: the parameter vector that holds every input of a
-// calculation, the two flags and the two folders. One instance each, from
-// program start to program end, independent of any window.
+// The parameter vector that holds every input of a calculation, its slots,
+// and the program's folders. The vector itself is a member of a calculation
+// state (run/CalcState.h); this header only describes it.
 
 #include <array>
 #include <string>
@@ -42,23 +42,17 @@ inline constexpr int SavedMark3 = 89;       // set to 1.0 before every save
 inline constexpr int Standard = 93;         // 0 GOST 8.563.1,2-97, 1 GOST 8.586.1,2,5-2005
 } // namespace slot
 
-extern ParamVectorType ParamVector;
-// True once a parameter file has been opened or saved.
-extern bool ParamFileOpen;
-// True while the results table holds the outcome of a calculation.
-extern bool ResultsReady;
 // The folder of the executable and its data folder "Data/", UTF-8, each with a
-// trailing separator.
-extern std::string ProgramDir;
-extern std::string DataDir;
+// trailing '/'.
+struct ProgramFolders {
+    std::string ProgramDir;
+    std::string DataDir;
+};
 
-// Sets ProgramDir to the folder of the executable at `executablePath` (UTF-8)
-// and DataDir to that folder followed by "Data/", each with a trailing '/'.
-// A relative path is made absolute against the current folder first.
-void SetProgramFolders(const std::string& executablePath);
-
-// Puts the parameter vector, the flags and the folders back to their values
-// at program start (every slot 0, both flags false, both folders empty).
-void ResetProgramState();
+// The folders of the program whose executable is at `executablePath` (UTF-8):
+// ProgramDir its folder, DataDir that folder followed by "Data/", each with a
+// trailing '/'. A relative path is made absolute against the current folder
+// first.
+ProgramFolders ProgramFoldersOf(const std::string& executablePath);
 
 } // namespace gasflow::state

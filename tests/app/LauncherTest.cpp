@@ -106,7 +106,7 @@ private slots:
         testsupport::Enter(first, 1, QStringLiteral("1,5"));
         testsupport::Pick(first, 4, 2);
         testsupport::Pick(first, 10, 0);
-        QCOMPARE(state::ParamVector[state::slot::Standard], 0.0);
+        QCOMPARE(calcwindow::ProgramCalcState().ParamVector[state::slot::Standard], 0.0);
 
         Trigger(first, "N3");
         QVERIFY(FormR == nullptr);
@@ -117,9 +117,9 @@ private slots:
         QVERIFY(FormR != nullptr);
         QCOMPARE(testsupport::Edit(FormR, 1)->text(), QStringLiteral("0,00000"));
         QCOMPARE(testsupport::Combo(FormR, 4)->currentIndex(), 0);
-        QCOMPARE(state::ParamVector[state::slot::Bore], 1.5);
-        QCOMPARE(state::ParamVector[state::slot::DiffPressureUnit], 2.0);
-        QCOMPARE(state::ParamVector[state::slot::Standard], 1.0);
+        QCOMPARE(calcwindow::ProgramCalcState().ParamVector[state::slot::Bore], 1.5);
+        QCOMPARE(calcwindow::ProgramCalcState().ParamVector[state::slot::DiffPressureUnit], 2.0);
+        QCOMPARE(calcwindow::ProgramCalcState().ParamVector[state::slot::Standard], 1.0);
 
         // The button in the bottom panel closes the window as the menu does.
         Click(FormR, "SpeedButton2");

@@ -3,9 +3,10 @@
 // expects and records every other one as a failure, a reset of the
 // program-wide state, and the keystrokes of a user typing into the windows.
 
-#include "calcwindow/CalcRun.h"
+#include "calcwindow/ProgramCalcState.h"
 #include "calcwindow/Rasxod.h"
 #include "files/ParamFile.h"
+#include "run/CalcRun.h"
 #include "state/ProgramState.h"
 
 #include <QApplication>
@@ -79,11 +80,9 @@ private:
     int expected_ = 0;
 };
 
-// Every program-wide record back to its start value.
+// The program's calculation state back to its start value.
 inline void ResetProgram() {
-    state::ResetProgramState();
-    calc::ResetRunState();
-    files::ResetParamFileState();
+    calcwindow::ProgramCalcState() = calc::CalcState{};
 }
 
 // The window's hooks with the dialogs answering `*openPath` and `*savePath`

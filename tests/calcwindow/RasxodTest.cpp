@@ -4,11 +4,11 @@
 
 #include "GuiTestSupport.h"
 
-#include "calcwindow/CalcRun.h"
 #include "calcwindow/Rasxod.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
 #include "platform/CodePage.h"
+#include "run/CalcRun.h"
 #include "state/ProgramState.h"
 
 #include <QAction>
@@ -55,7 +55,7 @@ QStringList Items(const QComboBox* box) {
 }
 
 double Slot(int slot) {
-    return state::ParamVector[static_cast<std::size_t>(slot)];
+    return calcwindow::ProgramCalcState().ParamVector[static_cast<std::size_t>(slot)];
 }
 
 } // namespace
@@ -121,14 +121,14 @@ private slots:
 
     // Window start: folders, row labels, the standard, the steel lists, the flag.
     void windowStartSetsStandardListsAndLabels() {
-        state::ParamVector[state::slot::Standard] = 0.0;
-        state::ParamVector[state::slot::PlateSteel] = 3.0;
-        state::ResultsReady = true;
+        calcwindow::ProgramCalcState().ParamVector[state::slot::Standard] = 0.0;
+        calcwindow::ProgramCalcState().ParamVector[state::slot::PlateSteel] = 3.0;
+        calcwindow::ProgramCalcState().ResultsReady = true;
         OpenWindow();
 
         QCOMPARE(Slot(state::slot::Standard), 1.0);
         QCOMPARE(Slot(state::slot::PlateSteel), 3.0); // left as it was
-        QVERIFY(!state::ResultsReady);
+        QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
         QCOMPARE(Combo(window, 10)->currentIndex(), 1);
         for (int n : {2, 3}) {
             QCOMPARE(Items(Combo(window, n)), Names(flow::SteelTable8586));
@@ -140,8 +140,9 @@ private slots:
         QVERIFY(Edit(window, 14)->isReadOnly());
 
         // The labels are the lines of the Windows-1251 file beside the program.
-        std::ifstream labels(codepage::PathFromUtf8(state::DataDir + "dorvik.txt"),
-                             std::ios::binary);
+        std::ifstream labels(
+            codepage::PathFromUtf8(calcwindow::ProgramCalcState().DataDir + "dorvik.txt"),
+            std::ios::binary);
         std::string firstLine;
         QVERIFY(std::getline(labels, firstLine));
         if (!firstLine.empty() && firstLine.back() == '\r') {
@@ -256,11 +257,11 @@ private slots:
     void enterInListMovesFocus() {
         QFETCH(int, box);
         QFETCH(QString, next);
-        const state::ParamVectorType before = state::ParamVector;
+        const state::ParamVectorType before = calcwindow::ProgramCalcState().ParamVector;
         Combo(window, box)->setFocus();
         QTest::keyClick(Combo(window, box), Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(window->focusWidget()->objectName(), next);
-        QVERIFY(state::ParamVector == before);
+        QVERIFY(calcwindow::ProgramCalcState().ParamVector == before);
     }
 
     // A text that does not convert: the error box with the text, nothing
@@ -287,7 +288,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QLocale::setDefault(locale);
-        state::ParamVector[static_cast<std::size_t>(edit - 1)] = 7.0;
+        calcwindow::ProgramCalcState().ParamVector[static_cast<std::size_t>(edit - 1)] = 7.0;
         Edit(window, edit)->setFocus();
         if (retype) {
             testsupport::Retype(Edit(window, edit), typed);
@@ -409,7 +410,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(double, stored);
         QFETCH(QString, shown);
-        state::ParamVector[static_cast<std::size_t>(slot)] = 9.0;
+        calcwindow::ProgramCalcState().ParamVector[static_cast<std::size_t>(slot)] = 9.0;
         QComboBox* list = Combo(window, box);
         for (int i = 0; i < arrowDowns; ++i) {
             QTest::keyClick(list, Qt::Key_Down);
@@ -466,8 +467,8 @@ private slots:
     void missingRowLabelsStillStartsWindow() {
         const QString executable = folder->filePath(QStringLiteral("gasflow"));
         TFormR::hooks().executablePath = [executable] { return executable; };
-        state::ParamVector[state::slot::Standard] = 0.0;
-        state::ResultsReady = true;
+        calcwindow::ProgramCalcState().ParamVector[state::slot::Standard] = 0.0;
+        calcwindow::ProgramCalcState().ResultsReady = true;
         watchdog.Expect();
         OpenWindow();
 
@@ -481,7 +482,7 @@ private slots:
         }
         QCOMPARE(Slot(state::slot::Standard), 1.0);
         QCOMPARE(Items(Combo(window, 2)), Names(flow::SteelTable8586));
-        QVERIFY(!state::ResultsReady);
+        QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
     }
 
     // Refusals of the run appear in the status bar.
@@ -490,7 +491,7 @@ private slots:
         QCOMPARE(window->StatusText(),
                  QString::fromUtf8(calc::RefusalText(calc::Refusal::NoParamFile)));
         QCOMPARE(window->GridCell(1, 2), QString());
-        QVERIFY(!state::ResultsReady);
+        QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
 
         savePath = folder->filePath(QStringLiteral("zeros"));
         Trigger("N6");
@@ -504,7 +505,7 @@ private slots:
         for (int row : {1, 17, 34}) {
             QCOMPARE(window->GridCell(1, row), QString());
         }
-        QVERIFY(state::ResultsReady);
+        QVERIFY(calcwindow::ProgramCalcState().ResultsReady);
 
         testsupport::Enter(window, 11, QStringLiteral("760"));
         testsupport::Enter(window, 12, QStringLiteral("10"));
@@ -550,14 +551,14 @@ private slots:
         QFETCH(QString, flowRate);
         savePath = folder->filePath(QStringLiteral("reference"));
         Trigger("N6");
-        QVERIFY(state::ParamFileOpen);
+        QVERIFY(calcwindow::ProgramCalcState().ParamFileOpen);
         testsupport::TypeReference(window, standard);
         Click("SpeedButton1");
         QCOMPARE(Edit(window, 14)->text(), volume);
         QCOMPARE(window->GridCell(1, 38), flowRate);
         QCOMPARE(window->GridCell(1, 5), QStringLiteral("\"20\""));
         QCOMPARE(window->GridCell(1, 26), QStringLiteral("283,15"));
-        QVERIFY(state::ResultsReady);
+        QVERIFY(calcwindow::ProgramCalcState().ResultsReady);
 
         // A second run with the same inputs shows the same texts.
         QStringList first;
@@ -618,7 +619,8 @@ private slots:
         Trigger("N6");
         const QString saved = folder->filePath(QStringLiteral("gas1.kvr"));
         QCOMPARE(QFileInfo(saved).size(), 800);
-        QCOMPARE(window->StatusText(), QString::fromStdString(files::ParamFileName));
+        QCOMPARE(window->StatusText(),
+                 QString::fromStdString(calcwindow::ProgramCalcState().ParamFileName));
         QVERIFY(window->StatusText().endsWith(QStringLiteral("gas1.kvr")));
         QCOMPARE(Edit(window, 1)->text(), QStringLiteral("100,000000"));
         QCOMPARE(Edit(window, 2)->text(), QStringLiteral("0,05"));
@@ -627,11 +629,11 @@ private slots:
         QCOMPARE(Edit(window, 10)->text(), QStringLiteral("9,000"));
         QCOMPARE(Edit(window, 13)->text(), QStringLiteral("7,2E02"));
         QCOMPARE(Combo(window, 2)->currentText(), QStringLiteral("20"));
-        QVERIFY(state::ParamFileOpen);
+        QVERIFY(calcwindow::ProgramCalcState().ParamFileOpen);
 
         testsupport::Enter(window, 1, QStringLiteral("5"));
         testsupport::Pick(window, 4, 2);
-        state::ResultsReady = true;
+        calcwindow::ProgramCalcState().ResultsReady = true;
         openPath = saved;
         Trigger("N4");
         QCOMPARE(Slot(state::slot::Bore), 100.0);
@@ -639,7 +641,7 @@ private slots:
         QCOMPARE(Slot(state::slot::DiffPressureUnit), 0.0);
         QCOMPARE(Edit(window, 1)->text(), QStringLiteral("100,000000"));
         QCOMPARE(Combo(window, 4)->currentIndex(), 0);
-        QVERIFY(!state::ResultsReady);
+        QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
 
         // Save writes the changed vector into the same file.
         testsupport::Enter(window, 1, QStringLiteral("50"));
@@ -662,7 +664,7 @@ private slots:
         }
         QCOMPARE(Items(Combo(window, 2)), Names(flow::SteelTable8563));
         QVERIFY(window->StatusText().endsWith(QStringLiteral("zeros.kvr")));
-        QVERIFY(state::ParamFileOpen);
+        QVERIFY(calcwindow::ProgramCalcState().ParamFileOpen);
     }
 
     // File errors in the error box; cancelled dialogs and a missing file change nothing.
@@ -685,7 +687,7 @@ private slots:
         savePath.clear();
         Trigger("N6");
         QCOMPARE(window->StatusText(), QString());
-        QVERIFY(!state::ParamFileOpen);
+        QVERIFY(!calcwindow::ProgramCalcState().ParamFileOpen);
         QCOMPARE(Edit(window, 1)->text(), QStringLiteral("0,00000"));
     }
 };

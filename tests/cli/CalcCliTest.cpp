@@ -2,8 +2,9 @@
 // on the example parameter files and on small files made here.
 
 #include "cli/CalcCli.h"
-#include "calcwindow/CalcRun.h"
 #include "files/ParamFile.h"
+#include "flow/SteelTables.h"
+#include "run/CalcRun.h"
 #include "state/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -34,19 +35,11 @@ const std::string Reference8563 = Examples + "/reference-gost8563.kvr";
 class CliTest : public testing::Test {
 protected:
     void SetUp() override {
-        state::ResetProgramState();
-        calc::ResetRunState();
-        files::ResetParamFileState();
         dir = testing_support::FreshTestFolder("cli");
         fs::create_directories(dir / "Data");
         fs::copy_file(GASFLOW_TEST_DATA_DIR "/../../data/dorvik.txt", dir / "Data/dorvik.txt");
     }
-    void TearDown() override {
-        state::ResetProgramState();
-        calc::ResetRunState();
-        files::ResetParamFileState();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
 
     // Runs the program as if installed in `dir` (its data folder dir/Data),
     // with ',' as the locale's separator.
@@ -158,8 +151,8 @@ TEST_F(CliTest, DataDirOptionMovesTheListings) {
     fs::create_directories(dir / "other");
     EXPECT_EQ(Run({"--format", "json", "--data-dir", (dir / "other").string(), Reference8586}),
               ExitOk);
-    EXPECT_EQ(state::DataDir, (dir / "other").string() + "/");
-    EXPECT_FALSE(fs::is_empty(dir / "other"));
+    EXPECT_TRUE(fs::exists(dir / "other" / fs::u8path(flow::PlateListingName(1))));
+    EXPECT_FALSE(fs::exists(dir / "Data" / fs::u8path(flow::PlateListingName(1))));
 }
 
 struct StatusCase {

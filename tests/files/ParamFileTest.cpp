@@ -27,7 +27,6 @@ using gasflow::testing_support::PrintTo; // test cases print as their names
 namespace fs = std::filesystem;
 using namespace gasflow;
 using namespace gasflow::files;
-using state::ParamVector;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -55,19 +54,18 @@ std::uint64_t Bits(double value) {
     return std::bit_cast<std::uint64_t>(value);
 }
 
-// Each test in a fresh folder, with the program-wide state as at start.
+// Each test in a fresh folder, with a calculation state of its own.
 class ParamFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        state::ResetProgramState();
-        ResetParamFileState();
-        dir = testing_support::FreshTestFolder("files");
-    }
-    void TearDown() override {
-        state::ResetProgramState();
-        ResetParamFileState();
-        fs::remove_all(dir);
-    }
+    void SetUp() override { dir = testing_support::FreshTestFolder("files"); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The test's own calculation state, and its parts under their names.
+    calc::CalcState S;
+    state::ParamVectorType& ParamVector = S.ParamVector;
+    std::string& ParamFileName = S.ParamFileName;
+    std::string& ParamFileDir = S.ParamFileDir;
+    ParamFileBinding& ParamFile = S.ParamFile;
     std::string PathOf(const std::string& name) const { return (dir / name).string(); }
 
     // A file of `size` bytes whose record i holds the double i + 0.25 (every
@@ -89,7 +87,7 @@ protected:
 // The golden file: made by scripts/make_examples.py; each record's expected
 // bit pattern is written out here from IEEE 754 binary64 by hand.
 TEST_F(ParamFileTest, GoldenFileLoadsBitForBit) {
-    ASSERT_TRUE(Open(GASFLOW_TEST_DATA_DIR "/paramfile-golden.kvr", ','));
+    ASSERT_TRUE(Open(S, GASFLOW_TEST_DATA_DIR "/paramfile-golden.kvr", ','));
     const std::array<std::uint64_t, 7> expected{
         0x4059000000000000, // 100.0
         0x8000000000000000, // -0.0
@@ -111,14 +109,14 @@ TEST_F(ParamFileTest, GoldenFileLoadsBitForBit) {
 TEST_F(ParamFileTest, SaveWritesBackEveryByteButTheThreeMarks) {
     const std::string path = PathOf("golden-copy.kvr");
     fs::copy_file(GASFLOW_TEST_DATA_DIR "/paramfile-golden.kvr", path);
-    ASSERT_TRUE(Open(path, ','));
+    ASSERT_TRUE(Open(S, path, ','));
     Bytes expected = ReadBytes(path);
     for (int mark : {28, 29, 89}) {
         const Bytes one = Record(0x3FF0000000000000); // 1.0
         std::copy(one.begin(), one.end(), expected.begin() + 8 * mark);
     }
 
-    Save();
+    Save(S);
 
     EXPECT_EQ(ReadBytes(path), expected);
     EXPECT_EQ(ParamVector[28], 1.0);
@@ -136,9 +134,9 @@ TEST_F(ParamFileTest, SaveAsThenOpenRestoresAllSlots) {
     ParamVector[20] = -0.0;
     const state::ParamVectorType saved = ParamVector;
 
-    const std::string written = SaveAs(PathOf("roundtrip"));
+    const std::string written = SaveAs(S, PathOf("roundtrip"));
     ParamVector.fill(7.0);
-    ASSERT_TRUE(Open(written, ','));
+    ASSERT_TRUE(Open(S, written, ','));
 
     for (int i = 0; i < state::ParamCount; ++i) {
         const double expected = (i == 28 || i == 29 || i == 89) ? 1.0 : saved[i];
@@ -161,13 +159,13 @@ TEST_P(FileLengthTest, OnlyTheFirst800BytesCount) {
     ParamVector.fill(-2.0);
 
     if (c.opens) {
-        ASSERT_TRUE(Open(path, ','));
+        ASSERT_TRUE(Open(S, path, ','));
         EXPECT_EQ(ParamVector[0], 0.25);
         EXPECT_EQ(ParamVector[99], 99.25);
-        EXPECT_TRUE(state::ParamFileOpen);
+        EXPECT_TRUE(S.ParamFileOpen);
     } else {
         try {
-            Open(path, ',');
+            Open(S, path, ',');
             FAIL() << "a short file opened";
         } catch (const FileError& e) {
             EXPECT_STREQ(e.what(), "Read beyond end of file");
@@ -176,7 +174,7 @@ TEST_P(FileLengthTest, OnlyTheFirst800BytesCount) {
         for (double value : ParamVector) {
             EXPECT_EQ(value, -2.0);
         }
-        EXPECT_FALSE(state::ParamFileOpen);
+        EXPECT_FALSE(S.ParamFileOpen);
         EXPECT_TRUE(ParamFileName.empty());
         EXPECT_FALSE(ParamFile.bound);
     }
@@ -197,10 +195,10 @@ TEST_F(ParamFileTest, SaveLeavesTheTailOfALongerFile) {
     }
     const std::string path = PathOf("long.kvr");
     WriteBytes(path, bytes);
-    ASSERT_TRUE(Open(path, ','));
+    ASSERT_TRUE(Open(S, path, ','));
     ParamVector[0] = 100.0;
 
-    Save();
+    Save(S);
 
     const Bytes after = ReadBytes(path);
     ASSERT_EQ(after.size(), 1000u);
@@ -211,7 +209,7 @@ TEST_F(ParamFileTest, SaveLeavesTheTailOfALongerFile) {
 TEST_F(ParamFileTest, ZeroFileShowsZerosAndTheFirstItems) {
     const std::string path = PathOf("zeros.kvr");
     WriteBytes(path, Bytes(800, 0));
-    ASSERT_TRUE(Open(path, ','));
+    ASSERT_TRUE(Open(S, path, ','));
 
     const ParamDisplay display = ShowParamVector(ParamVector, ',');
     const std::array<const char*, 13> edits{"0,000000", "0,00",   "0,000",  "0,000000", "0,00",
@@ -309,14 +307,14 @@ TEST_F(ParamFileTest, OpenRefusesASelectionTheControlsCannotShow) {
         ParamVector.fill(3.0);
 
         try {
-            Open(path, c.separator);
+            Open(S, path, c.separator);
             ADD_FAILURE() << "slot " << c.stateSlot << " opened";
         } catch (const ConversionError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
         EXPECT_EQ(ParamVector[c.stateSlot], 3.0);
         EXPECT_EQ(ParamVector[0], 3.0);
-        EXPECT_FALSE(state::ParamFileOpen);
+        EXPECT_FALSE(S.ParamFileOpen);
         EXPECT_TRUE(ParamFileName.empty());
         EXPECT_FALSE(ParamFile.bound);
     }
@@ -324,9 +322,9 @@ TEST_F(ParamFileTest, OpenRefusesASelectionTheControlsCannotShow) {
 
 TEST_F(ParamFileTest, OpenOfAMissingFileChangesNothing) {
     ParamVector[0] = 5.0;
-    EXPECT_FALSE(Open(PathOf("absent.kvr"), ','));
+    EXPECT_FALSE(Open(S, PathOf("absent.kvr"), ','));
     EXPECT_EQ(ParamVector[0], 5.0);
-    EXPECT_FALSE(state::ParamFileOpen);
+    EXPECT_FALSE(S.ParamFileOpen);
     EXPECT_TRUE(ParamFileName.empty());
     EXPECT_FALSE(ParamFile.bound);
 }
@@ -335,16 +333,16 @@ TEST_F(ParamFileTest, OpenSetsTheFlagsTheBindingAndTheAbsoluteName) {
     const std::string path = PathOf("gas.kvr");
     WriteBytes(path, Bytes(800, 0));
     fs::create_directories(dir / "sub");
-    state::ResultsReady = true;
+    S.ResultsReady = true;
 
     const fs::path previous = fs::current_path();
     fs::current_path(dir / "sub");
-    const bool opened = Open("../sub/./../gas.kvr", ',');
+    const bool opened = Open(S, "../sub/./../gas.kvr", ',');
     fs::current_path(previous);
 
     ASSERT_TRUE(opened);
-    EXPECT_TRUE(state::ParamFileOpen);
-    EXPECT_FALSE(state::ResultsReady);
+    EXPECT_TRUE(S.ParamFileOpen);
+    EXPECT_FALSE(S.ResultsReady);
     EXPECT_EQ(ParamFileName, (dir / "gas.kvr").string());
     EXPECT_TRUE(ParamFile.bound);
 }
@@ -353,27 +351,27 @@ TEST_F(ParamFileTest, OpenNeedsOnlyReadAccessAndAnyExtension) {
     const std::string path = NumberedFile("readonly.dat", 800);
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-    EXPECT_TRUE(Open(path, ','));
+    EXPECT_TRUE(Open(S, path, ','));
     EXPECT_EQ(ParamVector[0], 0.25);
     fs::permissions(path, fs::perms::owner_all);
 }
 
 TEST_F(ParamFileTest, SaveBeforeAnyFileWasBoundIsIoError102) {
     try {
-        Save();
+        Save(S);
         FAIL() << "saved without a file";
     } catch (const FileError& e) {
         EXPECT_STREQ(e.what(), "I/O error 102");
         EXPECT_EQ(e.code(), 102);
     }
-    EXPECT_FALSE(state::ParamFileOpen);
+    EXPECT_FALSE(S.ParamFileOpen);
 }
 
 TEST_F(ParamFileTest, SaveAfterTheFileWasRemovedIsFileNotFound) {
-    const std::string path = SaveAs(PathOf("gone"));
+    const std::string path = SaveAs(S, PathOf("gone"));
     fs::remove(path);
     try {
-        Save();
+        Save(S);
         FAIL() << "saved to a removed file";
     } catch (const FileError& e) {
         EXPECT_STREQ(e.what(), "File not found");
@@ -382,20 +380,20 @@ TEST_F(ParamFileTest, SaveAfterTheFileWasRemovedIsFileNotFound) {
 }
 
 TEST_F(ParamFileTest, SaveAsKeepsResultsReadyAndSetsParamFileOpen) {
-    state::ResultsReady = true;
+    S.ResultsReady = true;
     ParamVector[0] = 42.0;
-    const std::string path = SaveAs(PathOf("new"));
+    const std::string path = SaveAs(S, PathOf("new"));
     EXPECT_EQ(path, PathOf("new.kvr"));
     EXPECT_EQ(ParamFileName, path);
-    EXPECT_TRUE(state::ParamFileOpen);
-    EXPECT_TRUE(state::ResultsReady);
+    EXPECT_TRUE(S.ParamFileOpen);
+    EXPECT_TRUE(S.ResultsReady);
     EXPECT_EQ(ParamVector[0], 42.0);
 
     // Save then writes to the same file.
     ParamVector[0] = 43.0;
-    Save();
+    Save(S);
     ParamVector[0] = 0.0;
-    ASSERT_TRUE(Open(path, ','));
+    ASSERT_TRUE(Open(S, path, ','));
     EXPECT_EQ(ParamVector[0], 43.0);
 }
 
@@ -433,7 +431,7 @@ TEST_F(ParamFileTest, SaveAsOntoAnExistingFileWritesACopyBesideIt) {
     WriteBytes(original, Bytes(800, 0x11));
     ParamVector[0] = 1.0;
 
-    const std::string copy = SaveAs(original);
+    const std::string copy = SaveAs(S, original);
 
     EXPECT_EQ(copy, PathOf("Copygas1.kvr"));
     EXPECT_EQ(ReadBytes(original), Bytes(800, 0x11));
@@ -442,18 +440,18 @@ TEST_F(ParamFileTest, SaveAsOntoAnExistingFileWritesACopyBesideIt) {
 
     // A second Save as onto gas1.kvr replaces the copy without a question.
     ParamVector[0] = 2.0;
-    EXPECT_EQ(SaveAs(original), copy);
+    EXPECT_EQ(SaveAs(S, original), copy);
     ParamVector[0] = 0.0;
-    ASSERT_TRUE(Open(copy, ','));
+    ASSERT_TRUE(Open(S, copy, ','));
     EXPECT_EQ(ParamVector[0], 2.0);
     EXPECT_EQ(ReadBytes(original), Bytes(800, 0x11));
 }
 
 TEST_F(ParamFileTest, SaveAsIntoAMissingFolderFailsAndNamesTheBuiltPath) {
     const std::string chosen = PathOf("no-such-folder/gas");
-    EXPECT_THROW(SaveAs(chosen), FileError);
+    EXPECT_THROW(SaveAs(S, chosen), FileError);
     EXPECT_EQ(ParamFileName, chosen + ".kvr");
-    EXPECT_FALSE(state::ParamFileOpen);
+    EXPECT_FALSE(S.ParamFileOpen);
 }
 
 TEST(IoErrorTextTest, NamesTheCommonErrors) {

@@ -41,8 +41,8 @@ protected:
         return {DataDir(), separator, write};
     }
     double Run(const Call& c, const FlowOptions& options) {
-        return CalcOrificeFlow(c.T, c.p, c.dp, c.d20, c.D20, c.rhoC, c.rho, c.kappa, c.mu, c.K, 6,
-                               c.standard, options);
+        return CalcOrificeFlow(FlowInputs, FlowResults, IterationPasses, c.T, c.p, c.dp, c.d20,
+                               c.D20, c.rhoC, c.rho, c.kappa, c.mu, c.K, 6, c.standard, options);
     }
     double Run(const Call& c) { return Run(c, Options(false)); }
 };

@@ -25,16 +25,11 @@ inline std::filesystem::path DataFile(const char* name) {
     return std::filesystem::path(GASFLOW_TEST_DATA_DIR) / name;
 }
 
-// Resets FlowInputs, FlowResults and the pass count, and creates an empty
-// temporary folder for listing files (removed afterwards).
+// Owns fresh FlowInputs, FlowResults and pass count, and an empty temporary
+// folder for listing files (removed afterwards).
 class FlowFixture : public testing::Test {
 protected:
-    void SetUp() override {
-        gasflow::flow::FlowInputs = {};
-        gasflow::flow::FlowResults = {};
-        gasflow::flow::IterationPasses = 0;
-        dir_ = gasflow::testing_support::FreshTestFolder("flow");
-    }
+    void SetUp() override { dir_ = gasflow::testing_support::FreshTestFolder("flow"); }
     void TearDown() override {
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
@@ -48,6 +43,9 @@ protected:
     }
     bool DirIsEmpty() const { return std::filesystem::is_empty(dir_); }
 
+    gasflow::flow::FlowInputsRecord FlowInputs;
+    gasflow::flow::FlowResultsRecord FlowResults;
+    int IterationPasses = 0;
     std::filesystem::path dir_;
 };
 

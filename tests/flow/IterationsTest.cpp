@@ -236,11 +236,11 @@ TEST(RoughnessCorrection8586, CorrectsAnyRoughnessAbove1e8) {
 // ----------------------------------------------------------- pass scheme
 
 TEST(ReynoldsPasses, EndOnTheFirstEvenPassWhenNothingChanges) {
-    gasflow::flow::IterationPasses = 0;
-    const PassOutcome last =
-        RunReynoldsPasses([](double) { return 0.6L; }, [](double) { return 1.0L; },
-                          [](double, double) { return 2.5e5L; });
-    EXPECT_EQ(gasflow::flow::IterationPasses, 2);
+    int IterationPasses = 0;
+    const PassOutcome last = RunReynoldsPasses(
+        IterationPasses, [](double) { return 0.6L; }, [](double) { return 1.0L; },
+        [](double, double) { return 2.5e5L; });
+    EXPECT_EQ(IterationPasses, 2);
     EXPECT_EQ(last.Re, 2.5e5);
     EXPECT_EQ(last.change, 0.0);
 }
@@ -249,14 +249,15 @@ TEST(ReynoldsPasses, StopAfterOneHundredPassesWithoutConvergence) {
     // C jumps at Re = 10⁶ and the flow equation sends Re to the other side.
     const auto coefficient = [](double R) { return R < 1e6 ? 0.60L : 0.61L; };
     const auto fromFlow = [](double C, double) { return C > 0.605 ? 5e5L : 2e6L; };
+    int IterationPasses = 0;
     try {
         RunReynoldsPasses(
-            coefficient, [](double) { return 1.0L; }, fromFlow);
+            IterationPasses, coefficient, [](double) { return 1.0L; }, fromFlow);
         FAIL() << "no NoConvergence";
     } catch (const NoConvergence& e) {
         EXPECT_STREQ(e.what(), "Нет сходимости числа Рейнольдса за 100 итераций");
     }
-    EXPECT_EQ(gasflow::flow::IterationPasses, MaxPasses);
+    EXPECT_EQ(IterationPasses, MaxPasses);
 }
 
 } // namespace

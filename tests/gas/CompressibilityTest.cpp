@@ -56,13 +56,13 @@ const NX19Case kNX19Cases[] = {
 
 class NX19Test : public testing::TestWithParam<NX19Case> {
 protected:
-    void SetUp() override { GasResults = {}; }
+    GasResultsRecord GasResults;
 };
 
 TEST_P(NX19Test, ReproducesReferenceValues) {
     const NX19Case& c = GetParam();
     Recorder rec;
-    CompressibilityNX19(c.pMPa, c.T, c.rhoC, c.xa, c.xy, c.ppk, c.Tpk, 6, c.zcSource,
+    CompressibilityNX19(GasResults, c.pMPa, c.T, c.rhoC, c.xa, c.xy, c.ppk, c.Tpk, 6, c.zcSource,
                         rec.reporter());
     EXPECT_EQ(GasResults.Z, c.Z);
     EXPECT_EQ(GasResults.Zc, c.Zc);
@@ -93,7 +93,10 @@ const RangeCase kNX19Range[] = {
     {"PressureEdge", 0.68, 0, 0, 12, 283.15, true},
 };
 
-class NX19RangeTest : public testing::TestWithParam<RangeCase> {};
+class NX19RangeTest : public testing::TestWithParam<RangeCase> {
+protected:
+    GasResultsRecord GasResults;
+};
 
 TEST_P(NX19RangeTest, RefusesOutsideItsRangeWithOneMessage) {
     const RangeCase& c = GetParam();
@@ -102,7 +105,8 @@ TEST_P(NX19RangeTest, RefusesOutsideItsRangeWithOneMessage) {
     Recorder rec;
     const double ppk = 2.9585L * (1.608L - 0.05994L * c.rhoC);
     const double Tpk = 88.25L * (0.9915L + 1.759L * c.rhoC);
-    CompressibilityNX19(c.pMPa, c.T, c.rhoC, c.xa, c.xy, ppk, Tpk, 6, 1, rec.reporter());
+    CompressibilityNX19(GasResults, c.pMPa, c.T, c.rhoC, c.xa, c.xy, ppk, Tpk, 6, 1,
+                        rec.reporter());
     if (c.passes) {
         EXPECT_GT(GasResults.K, 0.0);
         EXPECT_TRUE(rec.messages.empty());
@@ -136,13 +140,13 @@ const GERGCase kGERGCases[] = {
 
 class GERG91Test : public testing::TestWithParam<GERGCase> {
 protected:
-    void SetUp() override { GasResults = {}; }
+    GasResultsRecord GasResults;
 };
 
 TEST_P(GERG91Test, ReproducesReferenceValues) {
     const GERGCase& c = GetParam();
     Recorder rec;
-    CompressibilityGERG91(c.pMPa, c.T, c.rhoC, c.xa, c.xy, 6, rec.reporter());
+    CompressibilityGERG91(GasResults, c.pMPa, c.T, c.rhoC, c.xa, c.xy, 6, rec.reporter());
     EXPECT_EQ(GasResults.Z, c.Z);
     EXPECT_EQ(GasResults.Zc, c.Zc);
     EXPECT_EQ(GasResults.K, c.K);
@@ -169,13 +173,16 @@ const RangeCase kGERGRange[] = {
     {"NegativeThirdVirialProducts", 0.66, 0, 15, 5, 250, false},
 };
 
-class GERG91RangeTest : public testing::TestWithParam<RangeCase> {};
+class GERG91RangeTest : public testing::TestWithParam<RangeCase> {
+protected:
+    GasResultsRecord GasResults;
+};
 
 TEST_P(GERG91RangeTest, RefusesOutsideItsRangeWithOneMessage) {
     const RangeCase& c = GetParam();
     GasResults = {};
     Recorder rec;
-    CompressibilityGERG91(c.pMPa, c.T, c.rhoC, c.xa, c.xy, 6, rec.reporter());
+    CompressibilityGERG91(GasResults, c.pMPa, c.T, c.rhoC, c.xa, c.xy, 6, rec.reporter());
     if (c.passes) {
         EXPECT_GT(GasResults.K, 0.0);
         EXPECT_TRUE(rec.messages.empty());
@@ -191,13 +198,13 @@ INSTANTIATE_TEST_SUITE_P(Checks, GERG91RangeTest, testing::ValuesIn(kGERGRange),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GERG91Zc, CompositionFailureKeepsZcStateFailureLeavesUnroundedFormula) {
-    GasResults = {};
+    GasResultsRecord GasResults;
     GasResults.Zc = 0.5;
-    CompressibilityGERG91(5, 283.15, 0.7, 25, 0, 6, nullptr);
+    CompressibilityGERG91(GasResults, 5, 283.15, 0.7, 25, 0, 6, nullptr);
     EXPECT_EQ(GasResults.Zc, 0.5);
 
     // Zc = 1 - (0.0741·0.68 - 0.006)² = 0.99802970...: stored unrounded.
-    CompressibilityGERG91(12.000001, 283.15, 0.68, 0, 0, 6, nullptr);
+    CompressibilityGERG91(GasResults, 12.000001, 283.15, 0.68, 0, 0, 6, nullptr);
     const double s = 0.0741 * 0.68 - 0.006;
     EXPECT_NEAR(GasResults.Zc, 1 - s * s, 1e-15);
     EXPECT_NE(GasResults.Zc, 0.99803);
@@ -218,9 +225,9 @@ TEST(GERG91Cubic, LowPressureGasWithThreeRealRootsIsNearIdeal) {
     // ρс = 0.7 with 5 % nitrogen and 15 % carbon dioxide at 250 K: at low
     // pressure the cubic has three real roots.
     for (double pMPa : {0.1, 0.5}) {
-        GasResults = {};
+        GasResultsRecord GasResults;
         Recorder rec;
-        CompressibilityGERG91(pMPa, 250, 0.7, 5, 15, 6, rec.reporter());
+        CompressibilityGERG91(GasResults, pMPa, 250, 0.7, 5, 15, 6, rec.reporter());
         EXPECT_TRUE(rec.messages.empty());
         EXPECT_GT(GasResults.Z, 0.98) << pMPa;
         EXPECT_LT(GasResults.Z, 1.0) << pMPa;

@@ -22,7 +22,7 @@ using namespace gasflow::gas;
 
 class GasFixture : public testing::Test {
 protected:
-    void SetUp() override { GasResults = {}; }
+    GasResultsRecord GasResults;
     MethodErrorReporter Recorder() {
         return [this](const std::string& text) { messages.push_back(text); };
     }
@@ -52,7 +52,7 @@ class GasPropertiesTest : public GasFixture, public testing::WithParamInterface<
 
 TEST_P(GasPropertiesTest, ReproducesReferenceValues) {
     const PropertiesCase& c = GetParam();
-    CalcGasProperties(c.method, 1, 6, c.rhoC, c.pKgf, c.T, c.xa, c.xy, Recorder());
+    CalcGasProperties(GasResults, c.method, 1, 6, c.rhoC, c.pKgf, c.T, c.xa, c.xy, Recorder());
     EXPECT_EQ(GasResults.K, c.K);
     EXPECT_EQ(GasResults.Rho, c.Rho);
     EXPECT_EQ(GasResults.Mu, c.Mu);
@@ -71,23 +71,25 @@ constexpr double kPressureAbove0_5MPa = 5.0985912;
 TEST_F(GasFixture, ViscosityTakesPressureCorrectionOnlyAbove0_5MPa) {
     // The low-pressure viscosity does not depend on pressure, so any pressure
     // at or below 0.5 MPa gives the same value.
-    CalcGasProperties(MethodNX19, 1, 6, 0.68, 1.0, 283.15, 0, 0, Recorder());
+    CalcGasProperties(GasResults, MethodNX19, 1, 6, 0.68, 1.0, 283.15, 0, 0, Recorder());
     const double lowPressureMu = GasResults.Mu;
 
-    CalcGasProperties(MethodNX19, 1, 6, 0.68, kPressureAt0_5MPa, 283.15, 0, 0, Recorder());
+    CalcGasProperties(GasResults, MethodNX19, 1, 6, 0.68, kPressureAt0_5MPa, 283.15, 0, 0,
+                      Recorder());
     EXPECT_EQ(GasResults.Mu, lowPressureMu);
 
-    CalcGasProperties(MethodNX19, 1, 6, 0.68, kPressureAbove0_5MPa, 283.15, 0, 0, Recorder());
+    CalcGasProperties(GasResults, MethodNX19, 1, 6, 0.68, kPressureAbove0_5MPa, 283.15, 0, 0,
+                      Recorder());
     EXPECT_GT(GasResults.Mu, lowPressureMu);
 }
 
 TEST_F(GasFixture, FailedMethodLeavesZeroDensityKeepsKappaStoresViscosity) {
-    CalcGasProperties(MethodNX19, 1, 6, 0.68, 50, 283.15, 0, 0, Recorder());
+    CalcGasProperties(GasResults, MethodNX19, 1, 6, 0.68, 50, 283.15, 0, 0, Recorder());
     const double kappaBefore = GasResults.Kappa;
     const double zcBefore = GasResults.Zc;
 
     // 0.65 kg/m³ lies below both methods' range.
-    CalcGasProperties(MethodNX19, 1, 6, 0.65, 30, 293.15, 0, 0, Recorder());
+    CalcGasProperties(GasResults, MethodNX19, 1, 6, 0.65, 30, 293.15, 0, 0, Recorder());
     EXPECT_EQ(GasResults.K, 0.0);
     EXPECT_EQ(GasResults.Z, 0.0);
     EXPECT_EQ(GasResults.Rho, 0.0);
@@ -99,17 +101,17 @@ TEST_F(GasFixture, FailedMethodLeavesZeroDensityKeepsKappaStoresViscosity) {
 }
 
 TEST_F(GasFixture, UnknownMethodRunsNoMethodAndKeepsK) {
-    CalcGasProperties(MethodNX19, 1, 6, 0.68, 50, 283.15, 0, 0, Recorder());
-    CalcGasProperties(7, 1, 6, 0.68, 50, 283.15, 0, 0, Recorder());
+    CalcGasProperties(GasResults, MethodNX19, 1, 6, 0.68, 50, 283.15, 0, 0, Recorder());
+    CalcGasProperties(GasResults, 7, 1, 6, 0.68, 50, 283.15, 0, 0, Recorder());
     EXPECT_EQ(GasResults.K, 0.898311);
     EXPECT_EQ(GasResults.Rho, 37.92535);
     EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(GasFixture, NegativeTemperatureIsInvalidOperationBeforeViscosity) {
-    CalcGasProperties(MethodNX19, 1, 6, 0.68, 50, 283.15, 0, 0, Recorder());
+    CalcGasProperties(GasResults, MethodNX19, 1, 6, 0.68, 50, 283.15, 0, 0, Recorder());
     try {
-        CalcGasProperties(MethodNX19, 1, 6, 0.68, 50, -5.0, 0, 0, Recorder());
+        CalcGasProperties(GasResults, MethodNX19, 1, 6, 0.68, 50, -5.0, 0, 0, Recorder());
         FAIL() << "expected a floating-point fault";
     } catch (const gasflow::FloatingPointFault& fault) {
         EXPECT_EQ(fault.kind(), gasflow::FloatingPointFault::Kind::Invalid);
@@ -123,7 +125,7 @@ TEST_F(GasFixture, TemperatureAtPseudoCriticalIsDivisionByZero) {
     // of the viscosity then divides by Tpr - 1 = 0.
     const double Tpk = 88.25L * (0.9915L + 1.759L * 0.68L);
     try {
-        CalcGasProperties(MethodNX19, 1, 6, 0.68, 50, Tpk, 0, 0, Recorder());
+        CalcGasProperties(GasResults, MethodNX19, 1, 6, 0.68, 50, Tpk, 0, 0, Recorder());
         FAIL() << "expected a floating-point fault";
     } catch (const gasflow::FloatingPointFault& fault) {
         EXPECT_STREQ(fault.what(), "Floating point division by zero");

@@ -2,13 +2,13 @@
 // the results table and the volume text, and the end-to-end reference
 // calculations under both standards.
 
-#include "calcwindow/CalcRun.h"
-#include "calcwindow/ResultsTable.h"
+#include "run/CalcRun.h"
 #include "flow/FlowRecords.h"
 #include "flow/SteelTables.h"
 #include "gas/PlotnostR.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "run/ResultsTable.h"
 #include "state/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +30,12 @@ namespace fs = std::filesystem;
 using namespace gasflow;
 using namespace gasflow::calc;
 namespace slot = gasflow::state::slot;
-using state::ParamVector;
 
 // Slots 0 to 12 of the end-to-end reference: d 100 mm, rн 0.05 mm, 1 year,
 // D 200 mm, Rш 0.1 mm, ρс 0.68 kg/m³, no nitrogen or carbon dioxide, Δp 0.2
 // kgf/cm², gauge 9 kgf/cm², barometric 760 mm Hg, 10 °C, 1 hour; every unit
 // slot 0, corner tappings, NX 19 mod.
-void LoadReference(double standard, double steel) {
+void LoadReference(state::ParamVectorType& ParamVector, double standard, double steel) {
     const double inputs[] = {100, 0.05, 1, 200, 0.1, 0.68, 0, 0, 0.2, 9, 760, 10, 1};
     ParamVector.fill(0.0);
     for (int i = 0; i < 13; ++i) {
@@ -50,28 +49,28 @@ void LoadReference(double standard, double steel) {
 class RunTest : public testing::Test {
 protected:
     void SetUp() override {
-        state::ResetProgramState();
-        ResetRunState();
         dataDir = testing_support::FreshTestFolder("run");
-        state::DataDir = dataDir.string() + "/";
-        state::ParamFileOpen = true;
+        S.DataDir = dataDir.string() + "/";
+        S.ParamFileOpen = true;
     }
-    void TearDown() override {
-        state::ResetProgramState();
-        ResetRunState();
-        fs::remove_all(dataDir);
-    }
+    void TearDown() override { fs::remove_all(dataDir); }
+
+    // The test's own calculation state, and its records under their names.
+    CalcState S;
+    state::ParamVectorType& ParamVector = S.ParamVector;
+    RunValuesRecord& RunValues = S.RunValues;
+    ResultsTableRecord& ResultsTable = S.ResultsTable;
 
     RunOutcome Run(char separator = ',') {
         RunOptions options;
         options.separator = separator;
         options.reportMethodError = [this](const std::string& m) { methodMessages.push_back(m); };
-        return RunCalculation(options);
+        return RunCalculation(S, options);
     }
-    static const std::string& Cell(int row) { return ResultsTable.cells[row][1]; }
+    const std::string& Cell(int row) const { return ResultsTable.cells[row][1]; }
 
     // Marks every cell of column 1 and the volume text, to see what a run leaves.
-    static void MarkTable() {
+    void MarkTable() {
         for (int row = 0; row < ResultRows; ++row) {
             ResultsTable.cells[row][1] = "mark" + std::to_string(row);
         }
@@ -98,7 +97,7 @@ class ReferenceTest : public RunTest, public testing::WithParamInterface<Referen
 
 TEST_P(ReferenceTest, ReproducesTheReferenceCalculation) {
     const ReferenceCase& c = GetParam();
-    LoadReference(c.standard, c.steel);
+    LoadReference(ParamVector, c.standard, c.steel);
 
     const RunOutcome outcome = Run();
 
@@ -106,11 +105,11 @@ TEST_P(ReferenceTest, ReproducesTheReferenceCalculation) {
     EXPECT_EQ(RunValues.Pressure, 10.033227453);
     EXPECT_EQ(RunValues.Temperature, 283.15);
     EXPECT_EQ(RunValues.PeriodSeconds, 3600.0);
-    EXPECT_EQ(gas::GasResults.K, 0.980616);
-    EXPECT_EQ(gas::GasResults.Rho, 6.971532);
-    EXPECT_EQ(gas::GasResults.Mu, 10.67002);
-    EXPECT_EQ(gas::GasResults.Kappa, 1.305392);
-    const flow::FlowResultsRecord& r = flow::FlowResults;
+    EXPECT_EQ(S.GasResults.K, 0.980616);
+    EXPECT_EQ(S.GasResults.Rho, 6.971532);
+    EXPECT_EQ(S.GasResults.Mu, 10.67002);
+    EXPECT_EQ(S.GasResults.Kappa, 1.305392);
+    const flow::FlowResultsRecord& r = S.FlowResults;
     EXPECT_EQ(r.Expansibility, c.epsilon);
     EXPECT_EQ(r.EdgeCorrection, c.Kp);
     EXPECT_EQ(r.DischargeCoefficient, c.C);
@@ -129,7 +128,7 @@ TEST_P(ReferenceTest, ReproducesTheReferenceCalculation) {
     EXPECT_EQ(ResultsTable.volume, c.volume);
     EXPECT_EQ(Cell(5), "\"20\"");
     EXPECT_EQ(Cell(6), "\"20\"");
-    EXPECT_TRUE(state::ResultsReady);
+    EXPECT_TRUE(S.ResultsReady);
     EXPECT_TRUE(methodMessages.empty());
 }
 
@@ -144,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, ReferenceTest, testing::ValuesIn(kReferenceCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, InputRowsShowTheEnteredValues) {
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     ASSERT_EQ(Run().status, RunStatus::Ok);
     // Rows 2 to 16 from the slots: Δp 0.2 kgf/cm² = 19613.3 Pa, gauge 9 kgf/cm²
     // = 882598.5 Pa (98066.5 Pa per kgf/cm²).
@@ -158,7 +157,7 @@ TEST_F(RunTest, InputRowsShowTheEnteredValues) {
 }
 
 TEST_F(RunTest, DecimalSeparatorIsTheCallers) {
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     ASSERT_EQ(Run('.').status, RunStatus::Ok);
     EXPECT_EQ(ResultsTable.volume, "13558.511");
     EXPECT_EQ(Cell(40), "13558.5108");
@@ -166,7 +165,7 @@ TEST_F(RunTest, DecimalSeparatorIsTheCallers) {
 }
 
 TEST_F(RunTest, TwoRunsGiveTheSameTexts) {
-    LoadReference(0, 5);
+    LoadReference(ParamVector, 0, 5);
     ASSERT_EQ(Run().status, RunStatus::Ok);
     const ResultsTableRecord first = ResultsTable;
     ASSERT_EQ(Run().status, RunStatus::Ok);
@@ -175,7 +174,7 @@ TEST_F(RunTest, TwoRunsGiveTheSameTexts) {
 }
 
 TEST_F(RunTest, WritesBothSteelListingsIntoTheDataFolder) {
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     ASSERT_EQ(Run().status, RunStatus::Ok);
     for (auto name : {flow::PlateListingName(1), flow::PipeListingName(1)}) {
         EXPECT_TRUE(fs::exists(dataDir / codepage::PathFromUtf8(name))) << name;
@@ -201,7 +200,7 @@ class ConversionTest : public RunTest, public testing::WithParamInterface<Conver
 
 TEST_P(ConversionTest, ConvertsIntoCalculationUnits) {
     const ConversionCase& c = GetParam();
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     ParamVector[c.valueSlot] = c.value;
     ParamVector[c.unitSlot] = c.unit;
     Run();
@@ -249,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Units, ConversionTest, testing::ValuesIn(kConversionCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, AtmosphereAloneGivesOneStandardAtmosphereInKgfCm2) {
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     ParamVector[slot::GaugePressure] = 0;
     ParamVector[slot::BaroPressure] = 760;
     Run();
@@ -270,7 +269,7 @@ class RowTextTest : public RunTest, public testing::WithParamInterface<RowTextCa
 
 TEST_P(RowTextTest, ShowsTheValueInItsRow) {
     const RowTextCase& c = GetParam();
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     ParamVector[c.valueSlot] = c.value;
     ParamVector[c.unitSlot] = c.unit;
     ASSERT_EQ(Run().status, RunStatus::Ok);
@@ -309,7 +308,7 @@ class GuardTest : public RunTest, public testing::WithParamInterface<GuardCase> 
 
 TEST_P(GuardTest, RefusesAndSaysWhy) {
     const GuardCase& c = GetParam();
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     if (c.stateSlot == slot::Temperature) {
         ParamVector[slot::TemperatureUnit] = 1; // 0 K
     }
@@ -331,8 +330,8 @@ TEST_P(GuardTest, RefusesAndSaysWhy) {
         EXPECT_EQ(Cell(row), reset ? "0,00" : "mark" + std::to_string(row)) << "row " << row;
     }
     EXPECT_EQ(ResultsTable.volume, "0");
-    EXPECT_EQ(flow::FlowResults.Volume, 0.0);
-    EXPECT_TRUE(state::ResultsReady);
+    EXPECT_EQ(S.FlowResults.Volume, 0.0);
+    EXPECT_TRUE(S.ResultsReady);
 }
 
 const GuardCase kGuardCases[] = {
@@ -350,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Guards, GuardTest, testing::ValuesIn(kGuardCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, FailedMethodReportsItsOwnMessageOnce) {
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     ParamVector[slot::Temperature] = 500;
     Run();
     ASSERT_EQ(methodMessages.size(), 1u);
@@ -366,17 +365,17 @@ TEST_F(RunTest, ZeroFileStopsAtThePressureTest) {
 }
 
 TEST_F(RunTest, NegativeDiffPressurePassesTheZeroTest) {
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     ParamVector[slot::DiffPressure] = -0.2;
     const RunOutcome outcome = Run();
     EXPECT_EQ(outcome.refusal, Refusal::None);
     // The flow calculation ran: it stored the pressure in MPa.
-    EXPECT_EQ(flow::FlowResults.PressureMPa, 0.983924);
+    EXPECT_EQ(S.FlowResults.PressureMPa, 0.983924);
 }
 
 TEST_F(RunTest, BeforeAnyParameterFileNothingChanges) {
-    state::ParamFileOpen = false;
-    LoadReference(1, 10);
+    S.ParamFileOpen = false;
+    LoadReference(ParamVector, 1, 10);
     MarkTable();
 
     const RunOutcome outcome = Run();
@@ -388,7 +387,7 @@ TEST_F(RunTest, BeforeAnyParameterFileNothingChanges) {
     EXPECT_EQ(Cell(2), "mark2");
     EXPECT_EQ(ResultsTable.volume, "mark");
     EXPECT_EQ(RunValues.Pressure, 0.0);
-    EXPECT_FALSE(state::ResultsReady);
+    EXPECT_FALSE(S.ResultsReady);
 }
 
 // ---------------------------------------------------------------------------
@@ -409,11 +408,11 @@ class SelectionTest : public RunTest, public testing::WithParamInterface<Selecti
 
 TEST_P(SelectionTest, StopsBeforeAnythingChanges) {
     const SelectionCase& c = GetParam();
-    LoadReference(c.standard, c.standard == 1 ? 10 : 5);
+    LoadReference(ParamVector, c.standard, c.standard == 1 ? 10 : 5);
     ASSERT_EQ(Run().status, RunStatus::Ok);
     const RunValuesRecord before = RunValues;
     const ResultsTableRecord table = ResultsTable;
-    state::ResultsReady = false;
+    S.ResultsReady = false;
     ParamVector[slot::GaugePressure] = 3; // a change the run must not take in
     ParamVector[c.stateSlot] = c.value;
 
@@ -429,7 +428,7 @@ TEST_P(SelectionTest, StopsBeforeAnythingChanges) {
     EXPECT_EQ(RunValues.BaroPressure, before.BaroPressure);
     EXPECT_EQ(ResultsTable.cells, table.cells);
     EXPECT_EQ(ResultsTable.volume, table.volume);
-    EXPECT_FALSE(state::ResultsReady);
+    EXPECT_FALSE(S.ResultsReady);
 }
 
 const SelectionCase kSelectionCases[] = {
@@ -465,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(Selections, SelectionTest, testing::ValuesIn(kSelection
 // volume text and ResultsReady stay.
 
 TEST_F(RunTest, FaultInTheFlowCalculationKeepsVolumeAndFlag) {
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     ParamVector[slot::Bore] = 250; // d > D: 1 - β⁴ < 0 under the square root
     MarkTable();
 
@@ -477,12 +476,12 @@ TEST_F(RunTest, FaultInTheFlowCalculationKeepsVolumeAndFlag) {
     EXPECT_EQ(Cell(2), "0,00");
     EXPECT_EQ(Cell(1), "mark1");
     EXPECT_EQ(ResultsTable.volume, "mark");
-    EXPECT_FALSE(state::ResultsReady);
+    EXPECT_FALSE(S.ResultsReady);
 }
 
 TEST_F(RunTest, UnwritableDataFolderIsAFileError) {
-    LoadReference(1, 10);
-    state::DataDir = (dataDir / "missing").string() + "/";
+    LoadReference(ParamVector, 1, 10);
+    S.DataDir = (dataDir / "missing").string() + "/";
     const RunOutcome outcome = Run();
     EXPECT_EQ(outcome.status, RunStatus::Error);
     EXPECT_STREQ(ReasonCode(outcome), "file");
@@ -492,17 +491,17 @@ TEST_F(RunTest, UnwritableDataFolderIsAFileError) {
 // Steel names of rows 5 and 6.
 
 TEST_F(RunTest, SteelRowsShowTheCallersTexts) {
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     RunOptions options;
     options.plateSteelText = "12Х18Н10Т";
     options.pipeSteelText = "Сталь-с-очень-длинным-именем";
-    ASSERT_EQ(RunCalculation(options).status, RunStatus::Ok);
+    ASSERT_EQ(RunCalculation(S, options).status, RunStatus::Ok);
     EXPECT_EQ(Cell(5), "\"12Х18Н10Т\"");
     EXPECT_EQ(Cell(6), "\"Сталь-с-очень-д\"");
 }
 
 TEST_F(RunTest, SteelRowsDefaultToTheLoadedTable) {
-    LoadReference(1, 10);
+    LoadReference(ParamVector, 1, 10);
     ParamVector[slot::PlateSteel] = 32;
     ASSERT_EQ(Run().status, RunStatus::Ok);
     EXPECT_EQ(Cell(5), std::string("\"") + flow::SteelTable8586[32].name + "\"");
@@ -548,7 +547,7 @@ TEST_F(RunTest, RowLabelsComeFromAWindows1251File) {
     }
     ResultsTable.cells[54][0] = "old";
 
-    LoadRowLabels(path.string());
+    LoadRowLabels(ResultsTable, path.string());
 
     EXPECT_EQ(ResultsTable.cells[0][0], "Параметр");
     EXPECT_EQ(ResultsTable.cells[1][0], "second");
@@ -558,7 +557,7 @@ TEST_F(RunTest, RowLabelsComeFromAWindows1251File) {
 TEST_F(RunTest, MissingRowLabelFileNamesThePath) {
     const std::string path = (dataDir / "absent.txt").string();
     try {
-        LoadRowLabels(path);
+        LoadRowLabels(ResultsTable, path);
         FAIL() << "loaded a missing file";
     } catch (const FileError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + path + "\". ", 0), 0u)
@@ -567,12 +566,12 @@ TEST_F(RunTest, MissingRowLabelFileNamesThePath) {
 }
 
 TEST(RowLabelFileTest, ShippedFileLabelsEveryValueRow) {
-    LoadRowLabels(GASFLOW_TEST_DATA_DIR "/../../data/dorvik.txt");
+    ResultsTableRecord ResultsTable;
+    LoadRowLabels(ResultsTable, GASFLOW_TEST_DATA_DIR "/../../data/dorvik.txt");
     for (int row = 0; row <= 40; ++row) {
         EXPECT_FALSE(ResultsTable.cells[row][0].empty()) << "row " << row;
     }
     EXPECT_NE(ResultsTable.cells[40][0].find("м3"), std::string::npos);
-    ClearResultsTable();
 }
 
 } // namespace

@@ -1,7 +1,6 @@
-// The program-wide state: the folders derived from the executable's path and
-// the return to the values at program start.
+// A fresh calculation state, and the folders derived from the executable's path.
 
-#include "state/ProgramState.h"
+#include "run/CalcState.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +14,17 @@ namespace {
 
 using gasflow::testing_support::PrintTo; // test cases print as their names
 
-using namespace gasflow::state;
+using namespace gasflow::calc;
 
-class ProgramStateTest : public testing::Test {
-protected:
-    void SetUp() override { ResetProgramState(); }
-    void TearDown() override { ResetProgramState(); }
-};
-
-TEST_F(ProgramStateTest, StartsWithEverySlotZeroAndBothFlagsFalse) {
-    ParamVector[slot::Standard] = 1.0;
-    ParamVector[99] = -3.5;
-    ParamFileOpen = true;
-    ResultsReady = true;
-    ProgramDir = "/x/";
-    DataDir = "/x/Data/";
-
-    ResetProgramState();
-
-    for (double value : ParamVector) {
+TEST(CalcStateTest, StartsWithEverySlotZeroBothFlagsFalseAndNoFolders) {
+    const CalcState fresh;
+    for (double value : fresh.ParamVector) {
         EXPECT_EQ(value, 0.0);
     }
-    EXPECT_FALSE(ParamFileOpen);
-    EXPECT_FALSE(ResultsReady);
-    EXPECT_TRUE(ProgramDir.empty());
-    EXPECT_TRUE(DataDir.empty());
+    EXPECT_FALSE(fresh.ParamFileOpen);
+    EXPECT_FALSE(fresh.ResultsReady);
+    EXPECT_TRUE(fresh.ProgramDir.empty());
+    EXPECT_TRUE(fresh.DataDir.empty());
 }
 
 struct FolderCase {
@@ -48,14 +33,16 @@ struct FolderCase {
     const char* programDir;
 };
 
-class ProgramFoldersTest : public ProgramStateTest,
-                           public testing::WithParamInterface<FolderCase> {};
+class ProgramFoldersTest : public testing::TestWithParam<FolderCase> {
+protected:
+    CalcState S;
+};
 
 TEST_P(ProgramFoldersTest, DataFolderLiesBesideTheExecutable) {
     const FolderCase& c = GetParam();
-    SetProgramFolders(c.executable);
-    EXPECT_EQ(ProgramDir, c.programDir);
-    EXPECT_EQ(DataDir, std::string(c.programDir) + "Data/");
+    SetProgramFolders(S, c.executable);
+    EXPECT_EQ(S.ProgramDir, c.programDir);
+    EXPECT_EQ(S.DataDir, std::string(c.programDir) + "Data/");
 }
 
 const FolderCase kFolderCases[] = {
@@ -68,11 +55,11 @@ const FolderCase kFolderCases[] = {
 INSTANTIATE_TEST_SUITE_P(Folders, ProgramFoldersTest, testing::ValuesIn(kFolderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProgramStateTest, RelativeExecutablePathIsTakenFromTheCurrentFolder) {
-    SetProgramFolders("bin/gasflow");
+TEST(ProgramFolders, RelativeExecutablePathIsTakenFromTheCurrentFolder) {
+    const gasflow::state::ProgramFolders folders = gasflow::state::ProgramFoldersOf("bin/gasflow");
     std::string expected = (std::filesystem::current_path() / "bin").generic_string() + "/";
-    EXPECT_EQ(ProgramDir, expected);
-    EXPECT_EQ(DataDir, expected + "Data/");
+    EXPECT_EQ(folders.ProgramDir, expected);
+    EXPECT_EQ(folders.DataDir, expected + "Data/");
 }
 
 } // namespace

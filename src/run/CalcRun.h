@@ -1,11 +1,12 @@
 #pragma once
 // The calculation run of the button "РАСЧЁТ РАСХОДА", without widgets: it takes
-// the inputs from the parameter vector, converts the measured values into the
-// calculation units, refuses zero inputs, computes the gas properties and the
-// orifice flow, and fills column 1 of the results table and the volume text.
-// The window and the command line both call it.
+// the inputs from the parameter vector of a calculation state, converts the measured values into
+// the calculation units, refuses zero inputs, computes the gas properties and the orifice flow, and
+// fills column 1 of the results table and the volume text. The window and the command line both
+// call it.
 
 #include "gas/PlotnostR.h"
+#include "run/CalcState.h"
 
 #include <exception>
 #include <optional>
@@ -13,24 +14,7 @@
 
 namespace gasflow::calc {
 
-// Working values of the run: one program-wide record, kept from one run to the
-// next (all zero at program start).
-struct RunValuesRecord {
-    double GaugePressure = 0; // [kgf/cm²]
-    double BaroPressure = 0;  // [mm Hg]
-    double Pressure = 0;      // p, absolute [kgf/cm²]
-    double PeriodSeconds = 0; // measurement period [s]
-    double Temperature = 0;   // T, absolute [K]
-    double DiffPressure = 0;  // Δp [kgf/cm²]
-    double Bore = 0;          // d20 [mm]
-    double PipeDiameter = 0;  // D20 [mm]
-    double DensityStd = 0;    // ρс [kg/m³]
-    double Nitrogen = 0;      // xa [mole %]
-    double CarbonDioxide = 0; // xy [mole %]
-};
-extern RunValuesRecord RunValues;
-
-// What the caller supplies besides the program-wide state.
+// What the caller supplies besides the calculation state.
 struct RunOptions {
     // Decimal separator of the number texts (the user's locale).
     char separator = ',';
@@ -70,7 +54,7 @@ struct RunOutcome {
     std::exception_ptr error;
 };
 
-// One run of "РАСЧЁТ РАСХОДА".
+// One run of "РАСЧЁТ РАСХОДА" on `state`; the steel listings go to its DataDir.
 // - Before any Open, Save or Save as: Refused, NoParamFile; nothing changes.
 // - A selection slot that is no whole number (ConversionError) or that its list
 //   does not cover (InvalidSelection, naming the field): Error before any
@@ -81,7 +65,7 @@ struct RunOutcome {
 //   "0,00"; volume text and ResultsReady unchanged.
 // - Otherwise Ok: rows 2 to 40 and the volume text filled, ResultsReady true.
 // Errors other than gasflow::Error (std::bad_alloc) propagate.
-RunOutcome RunCalculation(const RunOptions& options);
+RunOutcome RunCalculation(CalcState& state, const RunOptions& options);
 
 // The reason code of an outcome for scripts: "no-param-file", "zero-pressure",
 // "zero-temperature", "zero-density", "method-failed", "zero-dp", "zero-bore",
@@ -93,8 +77,8 @@ const char* ReasonCode(const RunOutcome& outcome);
 // The user's text of a refusal.
 const char* RefusalText(Refusal refusal);
 
-// Puts the working values, the gas and flow records and the results table back
-// to their start values.
-void ResetRunState();
+// Puts the working values, the gas and flow records and the results table of
+// `state` back to their start values.
+void ResetRunState(CalcState& state);
 
 } // namespace gasflow::calc

@@ -1,20 +1,17 @@
-#include "calcwindow/CalcRun.h"
+#include "run/CalcRun.h"
 
-#include "calcwindow/ResultsTable.h"
 #include "flow/FlowRecords.h"
 #include "flow/RaschetR.h"
 #include "flow/SteelTables.h"
 #include "platform/Errors.h"
 #include "platform/FpFaults.h"
 #include "platform/NumberText.h"
-#include "state/ProgramState.h"
+#include "run/ResultsTable.h"
 
 #include <array>
 #include <cstdint>
 
 namespace gasflow::calc {
-
-RunValuesRecord RunValues;
 
 namespace {
 
@@ -59,7 +56,7 @@ struct Selections {
     int tapping, plateSteel, pipeSteel, method, standard;
 };
 
-Selections ReadSelections(char separator) {
+Selections ReadSelections(const state::ParamVectorType& vector, char separator) {
     // In the order the run reads them: the units in the order of the
     // conversions, then the tapping, the steels, the method and the standard.
     std::array<Selection, 10> read{{
@@ -75,7 +72,7 @@ Selections ReadSelections(char separator) {
         {slot::Standard, 2, "Стандарт расчёта"},
     }};
     for (Selection& s : read) {
-        s.value = text::SlotToInteger(state::ParamVector[s.stateSlot], separator);
+        s.value = text::SlotToInteger(vector[s.stateSlot], separator);
     }
     const int standard = read[9].value;
     if (standard >= 0 && standard < read[9].listSize) {
@@ -98,9 +95,9 @@ Selections ReadSelections(char separator) {
 
 // The measured values in the calculation units, each evaluated in extended
 // precision and stored as a double.
-void ConvertMeasuredValues(const Selections& s) {
-    const auto& v = state::ParamVector;
-    RunValuesRecord& w = RunValues;
+void ConvertMeasuredValues(CalcState& state, const Selections& s) {
+    const auto& v = state.ParamVector;
+    RunValuesRecord& w = state.RunValues;
 
     const long double gauge = v[slot::GaugePressure];
     switch (s.gaugeUnit) {
@@ -176,12 +173,13 @@ std::string G15(long double value, char separator) {
 }
 
 // Column 1 of rows 2 to 40 after a completed flow calculation.
-void ShowResults(const std::string& plateSteel, const std::string& pipeSteel, char sep) {
-    const RunValuesRecord& w = RunValues;
-    const flow::FlowInputsRecord& in = flow::FlowInputs;
-    const flow::FlowResultsRecord& r = flow::FlowResults;
-    const gas::GasResultsRecord& g = gas::GasResults;
-    auto& cells = ResultsTable.cells;
+void ShowResults(CalcState& state, const std::string& plateSteel, const std::string& pipeSteel,
+                 char sep) {
+    const RunValuesRecord& w = state.RunValues;
+    const flow::FlowInputsRecord& in = state.FlowInputs;
+    const flow::FlowResultsRecord& r = state.FlowResults;
+    const gas::GasResultsRecord& g = state.GasResults;
+    auto& cells = state.ResultsTable.cells;
     auto put = [&cells](int row, std::string text) { cells[row][1] = std::move(text); };
 
     put(2, G15(w.Bore, sep));
@@ -200,7 +198,7 @@ void ShowResults(const std::string& plateSteel, const std::string& pipeSteel, ch
     put(13, G15(static_cast<long double>(w.DiffPressure) * PaPerKgfCm2, sep));
     put(14, G15(static_cast<long double>(w.GaugePressure) * PaPerKgfCm2, sep));
     put(15, G15(w.BaroPressure, sep));
-    put(16, G15(state::ParamVector[slot::Temperature], sep)); // as entered, °C or K
+    put(16, G15(state.ParamVector[slot::Temperature], sep)); // as entered, °C or K
     put(18, G15(r.Ksu, sep));
     put(19, G15(r.BoreDiameter, sep));
     put(20, G15(r.Kt, sep));
@@ -226,9 +224,9 @@ void ShowResults(const std::string& plateSteel, const std::string& pipeSteel, ch
 }
 
 // The guarded calculation; returns the refusal that stopped it, or None.
-Refusal GuardedCalculation(const Selections& s, const RunOptions& options,
+Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptions& options,
                            const std::string& plateSteel, const std::string& pipeSteel) {
-    const RunValuesRecord& w = RunValues;
+    const RunValuesRecord& w = state.RunValues;
     if (w.Pressure == 0) {
         return Refusal::ZeroPressure;
     }
@@ -238,10 +236,10 @@ Refusal GuardedCalculation(const Selections& s, const RunOptions& options,
     if (w.DensityStd == 0) {
         return Refusal::ZeroDensity;
     }
-    gas::CalcGasProperties(static_cast<std::uint8_t>(s.method), ZcByMethod, Digits, w.DensityStd,
-                           w.Pressure, w.Temperature, w.Nitrogen, w.CarbonDioxide,
-                           options.reportMethodError);
-    const gas::GasResultsRecord& g = gas::GasResults;
+    gas::CalcGasProperties(state.GasResults, static_cast<std::uint8_t>(s.method), ZcByMethod,
+                           Digits, w.DensityStd, w.Pressure, w.Temperature, w.Nitrogen,
+                           w.CarbonDioxide, options.reportMethodError);
+    const gas::GasResultsRecord& g = state.GasResults;
     if (g.Rho == 0) {
         return Refusal::MethodFailed;
     }
@@ -254,11 +252,11 @@ Refusal GuardedCalculation(const Selections& s, const RunOptions& options,
     if (w.PipeDiameter == 0) {
         return Refusal::ZeroPipe;
     }
-    flow::CalcOrificeFlow(w.Temperature, w.Pressure, w.DiffPressure, w.Bore, w.PipeDiameter,
-                          w.DensityStd, g.Rho, g.Kappa, g.Mu, g.K, Digits,
-                          static_cast<std::uint8_t>(s.standard),
-                          flow::FlowOptions{state::DataDir, options.separator, true});
-    ShowResults(plateSteel, pipeSteel, options.separator);
+    flow::CalcOrificeFlow(state.FlowInputs, state.FlowResults, state.IterationPasses, w.Temperature,
+                          w.Pressure, w.DiffPressure, w.Bore, w.PipeDiameter, w.DensityStd, g.Rho,
+                          g.Kappa, g.Mu, g.K, Digits, static_cast<std::uint8_t>(s.standard),
+                          flow::FlowOptions{state.DataDir, options.separator, true});
+    ShowResults(state, plateSteel, pipeSteel, options.separator);
     return Refusal::None;
 }
 
@@ -289,9 +287,9 @@ const char* RefusalText(Refusal refusal) {
     return "";
 }
 
-RunOutcome RunCalculation(const RunOptions& options) {
+RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
     RunOutcome outcome;
-    if (!state::ParamFileOpen) {
+    if (!state.ParamFileOpen) {
         outcome.status = RunStatus::Refused;
         outcome.refusal = Refusal::NoParamFile;
         outcome.message = RefusalText(outcome.refusal);
@@ -299,7 +297,7 @@ RunOutcome RunCalculation(const RunOptions& options) {
     }
     try {
         // Everything that can refuse the selections happens before any change.
-        const Selections s = ReadSelections(options.separator);
+        const Selections s = ReadSelections(state.ParamVector, options.separator);
         const auto table = flow::SteelTableOf(static_cast<std::uint8_t>(s.standard));
         const std::string plateSteel =
             options.plateSteelText ? *options.plateSteelText : table[s.plateSteel].name;
@@ -307,36 +305,37 @@ RunOutcome RunCalculation(const RunOptions& options) {
             options.pipeSteelText ? *options.pipeSteelText : table[s.pipeSteel].name;
 
         fp::ClearFlags();
-        ConvertMeasuredValues(s);
+        ConvertMeasuredValues(state, s);
 
-        const auto& v = state::ParamVector;
-        RunValues.Bore = v[slot::Bore];
-        RunValues.PipeDiameter = v[slot::PipeDiameter];
-        RunValues.DensityStd = v[slot::DensityStd];
-        RunValues.Nitrogen = v[slot::Nitrogen];
-        RunValues.CarbonDioxide = v[slot::CarbonDioxide];
-        flow::FlowInputs.EdgeRadius = v[slot::EdgeRadius];
-        flow::FlowInputs.CheckInterval = v[slot::CheckInterval];
-        flow::FlowInputs.Roughness = v[slot::Roughness];
-        flow::FlowInputs.PeriodSeconds = RunValues.PeriodSeconds;
-        flow::FlowInputs.TappingKind = static_cast<std::uint8_t>(s.tapping);
-        flow::FlowInputs.PlateSteel = static_cast<std::uint8_t>(s.plateSteel);
-        flow::FlowInputs.PipeSteel = static_cast<std::uint8_t>(s.pipeSteel);
+        const auto& v = state.ParamVector;
+        state.RunValues.Bore = v[slot::Bore];
+        state.RunValues.PipeDiameter = v[slot::PipeDiameter];
+        state.RunValues.DensityStd = v[slot::DensityStd];
+        state.RunValues.Nitrogen = v[slot::Nitrogen];
+        state.RunValues.CarbonDioxide = v[slot::CarbonDioxide];
+        state.FlowInputs.EdgeRadius = v[slot::EdgeRadius];
+        state.FlowInputs.CheckInterval = v[slot::CheckInterval];
+        state.FlowInputs.Roughness = v[slot::Roughness];
+        state.FlowInputs.PeriodSeconds = state.RunValues.PeriodSeconds;
+        state.FlowInputs.TappingKind = static_cast<std::uint8_t>(s.tapping);
+        state.FlowInputs.PlateSteel = static_cast<std::uint8_t>(s.plateSteel);
+        state.FlowInputs.PipeSteel = static_cast<std::uint8_t>(s.pipeSteel);
 
-        flow::FlowResults.Volume = 0;
+        state.FlowResults.Volume = 0;
         for (int row = 0; row < ResultRows; ++row) {
             if (IsResetRow(row)) {
-                ResultsTable.cells[row][1] = "0,00";
+                state.ResultsTable.cells[row][1] = "0,00";
             }
         }
 
-        outcome.refusal = GuardedCalculation(s, options, plateSteel, pipeSteel);
+        outcome.refusal = GuardedCalculation(state, s, options, plateSteel, pipeSteel);
         if (outcome.refusal != Refusal::None) {
             outcome.status = RunStatus::Refused;
             outcome.message = RefusalText(outcome.refusal);
         }
-        ResultsTable.volume = text::FormatGeneral(flow::FlowResults.Volume, 8, options.separator);
-        state::ResultsReady = true;
+        state.ResultsTable.volume =
+            text::FormatGeneral(state.FlowResults.Volume, 8, options.separator);
+        state.ResultsReady = true;
     } catch (const Error& e) {
         outcome.status = RunStatus::Error;
         outcome.refusal = Refusal::None;
@@ -394,12 +393,13 @@ const char* ReasonCode(const RunOutcome& outcome) {
     return "error";
 }
 
-void ResetRunState() {
-    RunValues = RunValuesRecord{};
-    gas::GasResults = gas::GasResultsRecord{};
-    flow::FlowInputs = flow::FlowInputsRecord{};
-    flow::FlowResults = flow::FlowResultsRecord{};
-    ClearResultsTable();
+void ResetRunState(CalcState& state) {
+    state.RunValues = RunValuesRecord{};
+    state.GasResults = gas::GasResultsRecord{};
+    state.FlowInputs = flow::FlowInputsRecord{};
+    state.FlowResults = flow::FlowResultsRecord{};
+    state.IterationPasses = 0;
+    state.ResultsTable = ResultsTableRecord{};
 }
 
 } // namespace gasflow::calc

@@ -1,4 +1,4 @@
-#include "calcwindow/ResultsTable.h"
+#include "run/ResultsTable.h"
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -10,13 +10,7 @@
 
 namespace gasflow::calc {
 
-ResultsTableRecord ResultsTable;
-
-void ClearResultsTable() {
-    ResultsTable = ResultsTableRecord{};
-}
-
-void LoadRowLabels(const std::string& path) {
+void LoadRowLabels(ResultsTableRecord& table, const std::string& path) {
     errno = 0;
     std::ifstream in(codepage::PathFromUtf8(path), std::ios::binary);
     if (!in) {
@@ -36,7 +30,7 @@ void LoadRowLabels(const std::string& path) {
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        ResultsTable.cells[row][0] = codepage::Cp1251ToUtf8(line);
+        table.cells[row][0] = codepage::Cp1251ToUtf8(line);
         ++row;
         start = end + 1;
     }

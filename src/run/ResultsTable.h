@@ -1,8 +1,8 @@
 #pragma once
 // The results table of the calculation window: 55 rows of two texts, column 0
 // the row labels of the file "dorvik.txt", column 1 the values a calculation
-// writes, and the volume text of the result field. One table for the whole
-// program; the window shows it, the report copies it.
+// writes, and the volume text of the result field. The window shows it, the
+// report copies it.
 
 #include <array>
 #include <string>
@@ -17,7 +17,6 @@ struct ResultsTableRecord {
     // The volume as the result field shows it.
     std::string volume;
 };
-extern ResultsTableRecord ResultsTable;
 
 // The heading of the values column (row 0, column 1).
 inline constexpr const char* ValuesHeading = "Значения";
@@ -25,14 +24,11 @@ inline constexpr const char* ValuesHeading = "Значения";
 // The name of the row-label file in the data folder.
 inline constexpr const char* RowLabelFileName = "dorvik.txt";
 
-// Empties every cell and the volume text (the window's state when it opens).
-void ClearResultsTable();
-
 // Reads the row labels from the Windows-1251 text file `path` (UTF-8): line k
-// (from 1) becomes the label of row k-1; lines past the 55th are not shown;
+// (from 1) becomes the label of row k-1 of `table`; lines past the 55th are not shown;
 // rows without a line keep their labels. Lines end in CR LF or LF. Throws
 // FileError "Cannot open file "<path>". <reason>" when the file cannot be read.
-void LoadRowLabels(const std::string& path);
+void LoadRowLabels(ResultsTableRecord& table, const std::string& path);
 
 // The steel name as rows 5 and 6 show it: at most its first 15 characters
 // (UTF-8 characters, not bytes) between two double quotes.
