@@ -3,9 +3,12 @@
 #include "app/About1.h"
 #include "app/ProgramIcon.h"
 #include "calcwindow/CalcRun.h"
+#include "calcwindow/EditState.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
+#include "calcwindow/FieldMessages.h"
 #include "calcwindow/ResultsTable.h"
+#include "calcwindow/SteelMatch.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
 #include "platform/CodePage.h"
@@ -17,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
@@ -35,6 +39,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace gasflow::calcwindow {
@@ -57,6 +62,13 @@ const QColor SkyBlue(0xA6, 0xCA, 0xF0);
 const QColor Lime(0x00, 0xFF, 0x00);
 
 const QString EnterHint = QStringLiteral("Введите данные и нажмите \"Enter\"");
+// The contents of the gas are mole per cent, not fractions: 1,5 % is typed as 1,5.
+const QString NitrogenHint =
+    QStringLiteral("Азот, мол. % (1,5 % вводится как 1,5). GERG-91 мод.: от 0 до 20 мол. %; "
+                   "NX 19 мод. состав не проверяет.\n");
+const QString CarbonDioxideHint = QStringLiteral(
+    "Диоксид углерода, мол. % (1,5 % вводится как 1,5). GERG-91 мод.: от 0 до 15 мол. %; "
+    "NX 19 мод. состав не проверяет.\n");
 
 QFont DesignFont(int pixels) {
     QFont font;
@@ -311,8 +323,10 @@ void TFormR::BuildInputArea(QWidget* area) {
     makeCombo(3, {}, -1, columnX, y += rowStep, 100, 11);
     labelCombo(3, QStringLiteral("Материал трубопровода, сталь"));
     makeEdit(6, QStringLiteral("Плотность газа, ст.усл, кг/м3"), columnX, y += rowStep, 100);
-    makeEdit(7, QStringLiteral("Содержание азота, ед."), columnX, y += rowStep, 100);
-    makeEdit(8, QStringLiteral("Содержание углекислого газа, ед."), columnX, y += rowStep, 100);
+    makeEdit(7, QStringLiteral("Содержание азота, мол. %"), columnX, y += rowStep, 100)
+        ->setToolTip(NitrogenHint + EnterHint);
+    makeEdit(8, QStringLiteral("Содержание углекислого газа, мол. %"), columnX, y += rowStep, 100)
+        ->setToolTip(CarbonDioxideHint + EnterHint);
     makeCombo(9, {QStringLiteral("NX 19"), QStringLiteral("GERG 91")}, 0, columnX, y += rowStep,
               100, 11);
     labelCombo(9, QStringLiteral("Метод расчёта коэффициента сжимаемости "));
@@ -360,6 +374,8 @@ void TFormR::BuildInputArea(QWidget* area) {
         if (const ChangeHandler handler = EditChangeHandlers[static_cast<std::size_t>(n)]) {
             connect(LabeledEdit[n], &QLineEdit::textChanged, this, handler);
         }
+        connect(LabeledEdit[n], &QLineEdit::textChanged, this,
+                [edit = LabeledEdit[n]] { UpdatePendingMark(edit); });
         RememberNumericText(LabeledEdit[n]);
     }
 
@@ -483,13 +499,29 @@ void TFormR::FormCreate() {
     try {
         calc::LoadRowLabels(state::DataDir + calc::RowLabelFileName);
     } catch (const Error& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(this,
+                     FileErrorText(QStringLiteral("Файл подписей строк таблицы не открыт"),
+                                   QString::fromStdString(state::DataDir + calc::RowLabelFileName),
+                                   QString::fromUtf8(error.what())));
     }
     calc::ResultsTable.cells[0][1] = calc::ValuesHeading;
     ShowResultsTable();
 
-    SetStandardFromList();
-    ReloadSteelLists();
+    if (state::ParamFileOpen) {
+        // The vector of the open file is what a calculation uses: show it.
+        ReloadSteelLists();
+        try {
+            ShowParamVector(6, 9);
+        } catch (const Error& error) {
+            ShowErrorBox(this, FileErrorText(QStringLiteral("Параметры файла не показаны"),
+                                             QString::fromStdString(files::ParamFileName),
+                                             QString::fromUtf8(error.what())));
+        }
+    } else {
+        SetStandardFromList();
+        ReloadSteelLists();
+    }
+    MarkAllEditsStored();
     state::ResultsReady = false;
 }
 
@@ -526,6 +558,15 @@ void TFormR::SetStatus(const QString& text) {
 }
 
 bool TFormR::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving an edit stores its text (a switch to another program does not).
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        for (int n = 1; n <= 13; ++n) {
+            if (watched == LabeledEdit[n] && IsPending(LabeledEdit[n])) {
+                StoreEdit(n, false);
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         for (int n = 1; n <= 13; ++n) {
@@ -552,18 +593,66 @@ bool TFormR::EditKeyDown(int n, int key) {
     if (!IsEnter(key)) {
         return false;
     }
+    if (!StoreEdit(n, true)) {
+        LabeledEdit[static_cast<std::size_t>(n)]->setFocus();
+        return true;
+    }
+    editNext[static_cast<std::size_t>(n)]->setFocus();
+    return true;
+}
+
+bool TFormR::StoreEdit(int n, bool reportInBox) {
     QLineEdit* edit = LabeledEdit[static_cast<std::size_t>(n)];
     try {
         const double value =
             text::TextToFloat(edit->text().toStdString(), LocaleDecimalSeparator());
         state::ParamVector[static_cast<std::size_t>(EditSlot[static_cast<std::size_t>(n)])] = value;
     } catch (const Error& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
-        edit->setFocus();
-        return true;
+        const QString message =
+            FieldErrorText(EditFieldName(n), edit->text(), QString::fromUtf8(error.what()));
+        if (reportInBox) {
+            ShowErrorBox(this, message);
+        } else {
+            SetStatus(QString(message).replace(QLatin1Char('\n'), QStringLiteral(" — ")));
+        }
+        return false;
     }
-    editNext[static_cast<std::size_t>(n)]->setFocus();
+    MarkStored(edit);
+    NoteInputChange();
     return true;
+}
+
+bool TFormR::StorePendingEdits() {
+    for (int n = 1; n <= 13; ++n) {
+        if (IsPending(LabeledEdit[static_cast<std::size_t>(n)]) && !StoreEdit(n, true)) {
+            LabeledEdit[static_cast<std::size_t>(n)]->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFormR::MarkAllEditsStored() {
+    for (int n = 1; n <= 13; ++n) {
+        MarkStored(LabeledEdit[static_cast<std::size_t>(n)]);
+    }
+}
+
+QString TFormR::EditFieldName(int n) const {
+    const auto* label = findChild<QLabel*>(QStringLiteral("LabeledEdit%1Label").arg(n));
+    return label != nullptr ? FieldName(label->text()) : QString();
+}
+
+void TFormR::NoteInputChange() {
+    if (freshness.InputsChanged(state::ParamVector)) {
+        ShowStale();
+    }
+}
+
+void TFormR::ShowStale() {
+    ShowResultsDimmed(SG1, LabeledEdit[14], true);
+    state::ResultsReady = false;
+    SetStatus(StaleResultsText());
 }
 
 bool TFormR::ComboKeyDown(int n, int key) {
@@ -575,13 +664,18 @@ bool TFormR::ComboKeyDown(int n, int key) {
 }
 
 void TFormR::EditChange(int n) {
-    CheckNumericEdit(LabeledEdit[static_cast<std::size_t>(n)]);
+    QLineEdit* edit = LabeledEdit[static_cast<std::size_t>(n)];
+    const QString typed = edit->text();
+    if (!CheckNumericEdit(edit)) {
+        SetStatus(FieldErrorText(EditFieldName(n), typed) + QStringLiteral(" — ввод отменён"));
+    }
 }
 
 void TFormR::ComboChange(int n) {
     const auto index = static_cast<std::size_t>(n);
     state::ParamVector[static_cast<std::size_t>(ComboSlot[index])] =
         ComboBox[index]->currentIndex();
+    NoteInputChange();
 }
 
 // Typing into a list selects the first item that begins with the typed text
@@ -591,8 +685,10 @@ void TFormR::ComboChange(int n) {
 // selection. Either way the selection is a change made by the user.
 void TFormR::ComboTextEdited(int n, const QString& typed) {
     QComboBox* box = ComboBox[static_cast<std::size_t>(n)];
-    int index = -1;
-    if (!typed.isEmpty()) {
+    // An item that the text names exactly wins over the first it begins
+    // ("20" is steel 20, not 20ХМЛ).
+    int index = typed.isEmpty() ? -1 : box->findText(typed, Qt::MatchFixedString);
+    if (index < 0 && !typed.isEmpty()) {
         for (int i = 0; i < box->count(); ++i) {
             if (box->itemText(i).startsWith(typed, Qt::CaseInsensitive)) {
                 index = i;
@@ -629,11 +725,36 @@ void TFormR::SetStandardFromList() {
     }
 }
 
+// The steels chosen under the old standard stay chosen where the new
+// standard's table has a steel of the same name; a replaced steel is named in
+// the status bar.
 void TFormR::ComboBox10Change() {
+    auto steelTable = [] {
+        return state::ParamVector[state::slot::Standard] == 1.0 ? flow::SteelTable8586
+                                                                : flow::SteelTable8563;
+    };
+    const std::span<const flow::SteelRow> before = steelTable();
     SetStandardFromList();
     ReloadSteelLists();
-    state::ParamVector[state::slot::PlateSteel] = 0.0;
-    state::ParamVector[state::slot::PipeSteel] = 0.0;
+    QStringList replaced;
+    for (int n : {2, 3}) {
+        const auto slot = static_cast<std::size_t>(ComboSlot[static_cast<std::size_t>(n)]);
+        const SteelCarryOver carry = CarrySteelOver(before, state::ParamVector[slot], steelTable());
+        state::ParamVector[slot] = carry.index;
+        const QSignalBlocker block(ComboBox[static_cast<std::size_t>(n)]);
+        ComboBox[static_cast<std::size_t>(n)]->setCurrentIndex(carry.index);
+        if (carry.replaced) {
+            const auto* label = findChild<QLabel*>(QStringLiteral("ComboBox%1Label").arg(n));
+            replaced.append(SteelReplacedText(FieldName(label->text()), carry));
+        }
+    }
+    NoteInputChange();
+    if (!replaced.isEmpty()) {
+        if (freshness.Stale()) {
+            replaced.prepend(StaleResultsText());
+        }
+        SetStatus(replaced.join(QStringLiteral("; ")));
+    }
 }
 
 void TFormR::ReloadSteelLists() {
@@ -663,6 +784,7 @@ void TFormR::ShowParamVector(unsigned digits, unsigned precision) {
         const QSignalBlocker block(ComboBox[n]);
         ComboBox[n]->setCurrentIndex(display.boxes[n - 1]);
     }
+    MarkAllEditsStored();
 }
 
 void TFormR::closeEvent(QCloseEvent* event) {
@@ -704,19 +826,39 @@ void TFormR::N4Click() {
         ReloadSteelLists();
         ShowParamVector(6, 9);
     } catch (const std::exception& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не открыт"), path,
+                                         QString::fromUtf8(error.what())));
+        return;
+    }
+    if (freshness.Invalidate()) {
+        ShowStale();
+        SetStatus(QString::fromStdString(files::ParamFileName) + QStringLiteral(" — ") +
+                  StaleResultsText());
     }
 }
 
 void TFormR::N5Click() {
+    if (!StorePendingEdits()) {
+        return;
+    }
+    // With no file yet there is nowhere to save to: choose one.
+    if (!files::ParamFile.bound) {
+        N6Click();
+        return;
+    }
     try {
         files::Save();
     } catch (const std::exception& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не сохранён"),
+                                         QString::fromStdString(files::ParamFile.path),
+                                         QString::fromUtf8(error.what())));
     }
 }
 
 void TFormR::N6Click() {
+    if (!StorePendingEdits()) {
+        return;
+    }
     const QString path = hooks().chooseSavePath(this);
     if (path.isEmpty()) {
         return;
@@ -727,27 +869,30 @@ void TFormR::N6Click() {
         ReloadSteelLists();
         ShowParamVector(6, 9);
     } catch (const std::exception& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не сохранён"), path,
+                                         QString::fromUtf8(error.what())));
     }
 }
 
 // "РАСЧЁТ РАСХОДА": the run reads the parameter vector; the window passes the
 // texts of the selected steels, shows the table and the volume it leaves, a
 // refusal in the status bar and an error in the error box.
+// The steel rows name the steels of the indices the run used, from the tables.
 void TFormR::SpeedButton1Click() {
+    if (!StorePendingEdits()) {
+        LabeledEdit[14]->clear();
+        state::ResultsReady = false;
+        return;
+    }
     calc::RunOptions options;
     options.separator = LocaleDecimalSeparator();
-    if (ComboBox[2]->currentIndex() >= 0) {
-        options.plateSteelText = ComboBox[2]->currentText().toStdString();
-    }
-    if (ComboBox[3]->currentIndex() >= 0) {
-        options.pipeSteelText = ComboBox[3]->currentText().toStdString();
-    }
     options.reportMethodError = MethodErrorBox(this);
     calc::RunOutcome outcome;
     try {
         outcome = calc::RunCalculation(options);
     } catch (const std::exception& error) {
+        LabeledEdit[14]->clear();
+        state::ResultsReady = false;
         ShowErrorBox(this, QString::fromStdString(error.what()));
         return;
     }
@@ -757,8 +902,18 @@ void TFormR::SpeedButton1Click() {
         return;
     }
     ShowResultsTable();
-    if (outcome.status != calc::RunStatus::Error) {
+    ShowResultsDimmed(SG1, LabeledEdit[14], false);
+    // After an error or a refusal no earlier volume stays on show, and no
+    // report can be made of a table that holds no result.
+    if (outcome.status == calc::RunStatus::Error) {
+        LabeledEdit[14]->clear();
+        freshness.Clear();
+    } else {
         LabeledEdit[14]->setText(QString::fromStdString(calc::ResultsTable.volume));
+        freshness.Computed(state::ParamVector);
+    }
+    if (outcome.status != calc::RunStatus::Ok) {
+        state::ResultsReady = false;
     }
     switch (outcome.status) {
     case calc::RunStatus::Ok:
@@ -768,12 +923,20 @@ void TFormR::SpeedButton1Click() {
         SetStatus(QString::fromStdString(outcome.message));
         break;
     case calc::RunStatus::Error:
-        ShowErrorBox(this, QString::fromStdString(outcome.message));
+        ShowErrorBox(this, RunErrorText(state::ParamVector, options.separator,
+                                        QString::fromStdString(outcome.message)));
         break;
     }
 }
 
 void TFormR::SpeedButton3Click() {
+    if (!StorePendingEdits()) {
+        return;
+    }
+    if (freshness.Stale()) {
+        SetStatus(StaleResultsText());
+        return;
+    }
     if (!state::ResultsReady) {
         SetStatus(QStringLiteral("Отчёт строится по результатам расчёта: "
                                  "сначала нажмите \"РАСЧЁТ РАСХОДА\""));
@@ -781,7 +944,9 @@ void TFormR::SpeedButton3Click() {
     }
     report::ReportInput input;
     input.paramFileName = files::ParamFileName;
-    input.standardText = ComboBox[10]->currentText().toStdString();
+    // The standard of the calculation, whatever text the list shows.
+    const int standard = state::ParamVector[state::slot::Standard] == 1.0 ? 1 : 0;
+    input.standardText = ComboBox[10]->itemText(standard).toStdString();
     input.separator = LocaleDecimalSeparator();
     for (int row = 0; row <= report::LastTableRow; ++row) {
         input.tableTexts.push_back(GridCell(1, row).toStdString());
@@ -789,8 +954,8 @@ void TFormR::SpeedButton3Click() {
     try {
         ExcelApp = std::make_unique<report::ExcelApplication>(std::filesystem::current_path(),
                                                               hooks().openReport);
-        const report::ReportFile file = report::MakeReport(
-            *ExcelApp, ExcelCell, input, report::TemplatePath(state::DataDir));
+        const report::ReportFile file =
+            report::MakeReport(*ExcelApp, ExcelCell, input, report::TemplatePath(state::DataDir));
         const QString path = QString::fromStdString(codepage::PathToUtf8(file.path));
         SetStatus(path);
         if (!file.opened) {
@@ -801,7 +966,8 @@ void TFormR::SpeedButton3Click() {
                     .arg(path));
         }
     } catch (const std::exception& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(this, QStringLiteral("Отчёт не создан (папка \"Reports\" в \"%1\")\n%2")
+                               .arg(QDir::currentPath(), QString::fromUtf8(error.what())));
     }
 }
 
