@@ -4,7 +4,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace gasflow::calcwindow {
 
@@ -12,6 +13,22 @@ namespace {
 const QColor DimmedText(0x90, 0x90, 0x90);
 const QColor VolumeText(Qt::white);
 const QColor VolumeDimmedText(0x70, 0x70, 0x70);
+
+// The slots a calculation reads: the inputs 0 to 22 and the standard. The
+// markers that the save commands set (28, 29, 89) are no input.
+bool SameInputs(const state::ParamVectorType& a, const state::ParamVectorType& b) {
+    // Bit for bit: a slot that went from 0 to -0 changed too.
+    auto same = [&](int slot) {
+        const auto i = static_cast<std::size_t>(slot);
+        return std::bit_cast<std::uint64_t>(a[i]) == std::bit_cast<std::uint64_t>(b[i]);
+    };
+    for (int slot = 0; slot <= 22; ++slot) {
+        if (!same(slot)) {
+            return false;
+        }
+    }
+    return same(state::slot::Standard);
+}
 } // namespace
 
 QString StaleResultsText() {
@@ -25,9 +42,7 @@ void ResultsFreshness::Computed(const state::ParamVectorType& vector) {
 }
 
 bool ResultsFreshness::InputsChanged(const state::ParamVectorType& vector) {
-    // Bit for bit: a slot that went from 0 to -0 or between NaNs changed too.
-    if (!haveResults_ || stale_ ||
-        std::memcmp(vector.data(), computedFrom_.data(), sizeof(double) * vector.size()) == 0) {
+    if (!haveResults_ || stale_ || SameInputs(vector, computedFrom_)) {
         return false;
     }
     stale_ = true;
