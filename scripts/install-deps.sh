@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libgl-dev
     libzip-dev libpugixml-dev
     python3 python3-openpyxl
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool xclip x11-utils imagemagick
     qt6-translations-l10n
 )
 missing=()
