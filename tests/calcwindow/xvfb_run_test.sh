@@ -45,9 +45,11 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # The program in a folder of its own, with the folder "Save" that its file
-# dialogs start in, in a Russian locale (decimal comma).
+# dialogs start in, in a Russian locale (decimal comma), on the X server
+# whatever platform the other window tests ask for.
 mkdir -p "$work/run/Save"
-(cd "$work/run" && LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= exec "$program") >"$work/app.log" 2>&1 &
+(cd "$work/run" && QT_QPA_PLATFORM=xcb LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= exec "$program") \
+    >"$work/app.log" 2>&1 &
 app_pid=$!
 
 # The visible window of `width` pixels, waited for.
@@ -65,7 +67,7 @@ window_of_width() {
     return 1
 }
 
-launcher=$(window_of_width 249) || fail "no launcher window"
+launcher=$(window_of_width 249) || fail "no launcher window: $(cat "$work/app.log")"
 # "Расчёт расхода газа" on the launcher.
 xdotool mousemove --window "$launcher" 115 20 click 1
 form=$(window_of_width 785) || fail "no calculation window"
