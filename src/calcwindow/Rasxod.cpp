@@ -880,8 +880,11 @@ void TFormR::N6Click() {
 // The steel rows name the steels of the indices the run used, from the tables.
 void TFormR::SpeedButton1Click() {
     if (!StorePendingEdits()) {
+        // The results on show no longer belong to the inputs on show.
         LabeledEdit[14]->clear();
         state::ResultsReady = false;
+        freshness.Invalidate();
+        ShowResultsDimmed(SG1, LabeledEdit[14], true);
         return;
     }
     calc::RunOptions options;

@@ -110,10 +110,21 @@ enter 1
 xdotool mousemove --window "$form" 28 $((menu / 2)) click 1
 sleep 0.3
 xdotool key Down Down Return
+dialog=
 for _ in $(seq 50); do
-    [ "$(xdotool search --onlyvisible --name '.' | wc -l)" -ge 3 ] && break
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        [ "$w" != "$launcher" ] && [ "$w" != "$form" ] && dialog=$w
+    done
+    [ -n "$dialog" ] && break
     sleep 0.1
 done
+[ -n "$dialog" ] || fail "no save dialog"
+# Qt's own texts speak the user's language: the dialog is "Сохранить как".
+title=$(xdotool getwindowname "$dialog")
+case "$title" in
+Сохранить*) ;;
+*) fail "save dialog titled \"$title\", not in Russian" ;;
+esac
 sleep 0.3
 xdotool type --delay 20 ref
 xdotool key Return
