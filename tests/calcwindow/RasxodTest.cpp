@@ -61,6 +61,11 @@ double Slot(int slot) {
     return state::ParamVector[static_cast<std::size_t>(slot)];
 }
 
+// A number text written with a comma, in the default locale's separator.
+QString InLocale(const char* commaText) {
+    return QString::fromUtf8(commaText).replace(QLatin1Char(','), QLocale().decimalPoint());
+}
+
 // An edit whose text is not yet stored is tinted.
 bool Tinted(const QLineEdit* edit) {
     return edit->palette().color(QPalette::Base) != QPalette().color(QPalette::Base);
@@ -900,22 +905,27 @@ private slots:
     // A change after a calculation dims the results, says so, and no report
     // is made of them; the next calculation makes them current again.
     void changedInputsMakeResultsStale_data() {
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("change");
-        QTest::newRow("stored edit") << "edit";
-        QTest::newRow("list selection") << "list";
-        QTest::newRow("standard") << "standard";
-        QTest::newRow("open") << "open";
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        for (const char* change : {"edit", "list", "standard", "open"}) {
+            QTest::addRow("ru, %s", change) << Russian << QString::fromLatin1(change);
+            QTest::addRow("en, %s", change) << english << QString::fromLatin1(change);
+        }
     }
 
     void changedInputsMakeResultsStale() {
+        QFETCH(QLocale, locale);
         QFETCH(QString, change);
+        QLocale::setDefault(locale);
+        OpenWindow();
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder->path()));
         savePath = folder->filePath(QStringLiteral("reference"));
         Trigger("N6");
         testsupport::TypeReference(window, 1);
         Click("SpeedButton1");
-        QCOMPARE(Edit(window, 14)->text(), QStringLiteral("13558,511"));
+        QCOMPARE(Edit(window, 14)->text(), InLocale("13558,511"));
         QVERIFY(!Dimmed());
 
         // Storing the value already stored changes nothing.
@@ -973,16 +983,25 @@ private slots:
 
     // A window opened again with a file open shows the vector it computes
     // with, and the steel rows name the steels used.
+    void reopenedWindowShowsTheVector_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("ru") << Russian;
+        QTest::newRow("en") << QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+
     void reopenedWindowShowsTheVector() {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        OpenWindow();
         savePath = folder->filePath(QStringLiteral("reference"));
         Trigger("N6");
         testsupport::TypeReference(window, 0);
         Click("SpeedButton1");
-        QCOMPARE(Edit(window, 14)->text(), QStringLiteral("13493,801"));
+        QCOMPARE(Edit(window, 14)->text(), InLocale("13493,801"));
 
         OpenWindow();
-        QCOMPARE(Edit(window, 1)->text(), QStringLiteral("100,000000"));
-        QCOMPARE(Edit(window, 11)->text(), QStringLiteral("760,00"));
+        QCOMPARE(Edit(window, 1)->text(), InLocale("100,000000"));
+        QCOMPARE(Edit(window, 11)->text(), InLocale("760,00"));
         QCOMPARE(Combo(window, 10)->currentIndex(), 0);
         QCOMPARE(Slot(state::slot::Standard), 0.0);
         QCOMPARE(Items(Combo(window, 2)), Names(flow::SteelTable8563));
@@ -992,7 +1011,7 @@ private slots:
             QVERIFY(!Tinted(Edit(window, n)));
         }
         Click("SpeedButton1");
-        QCOMPARE(Edit(window, 14)->text(), QStringLiteral("13493,801"));
+        QCOMPARE(Edit(window, 14)->text(), InLocale("13493,801"));
         QCOMPARE(window->GridCell(1, 5), QStringLiteral("\"20\""));
         QCOMPARE(window->GridCell(1, 6), QStringLiteral("\"20\""));
     }
