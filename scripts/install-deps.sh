@@ -7,7 +7,8 @@ packages=(
     qt6-base-dev libgl-dev
     libzip-dev libpugixml-dev
     python3 python3-openpyxl
-    xvfb xauth
+    xvfb xauth xdotool xclip x11-utils imagemagick
+    qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -13,6 +16,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Расчёт расхода газа"));
     QApplication::setWindowIcon(gasflow::app::ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Qt's own texts (file dialogs, standard buttons) in the user's language,
+    // from the translations installed with Qt; without them Qt speaks English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qt"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
 
     auto* launcher = new gasflow::app::TForm1();
     QObject::connect(launcher, &QObject::destroyed, &application, &QCoreApplication::quit);

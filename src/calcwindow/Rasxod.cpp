@@ -2,9 +2,12 @@
 
 #include "app/About1.h"
 #include "app/ProgramIcon.h"
+#include "calcwindow/EditState.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
+#include "calcwindow/FieldMessages.h"
 #include "calcwindow/ProgramCalcState.h"
+#include "calcwindow/SteelMatch.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
 #include "platform/CodePage.h"
@@ -18,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHeaderView>
@@ -36,6 +40,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace gasflow::calcwindow {
@@ -63,6 +68,13 @@ const QColor SkyBlue(0xA6, 0xCA, 0xF0);
 const QColor Lime(0x00, 0xFF, 0x00);
 
 const QString EnterHint = QStringLiteral("Введите данные и нажмите \"Enter\"");
+// The contents of the gas are mole per cent, not fractions: 1,5 % is typed as 1,5.
+const QString NitrogenHint =
+    QStringLiteral("Азот, мол. % (1,5 % вводится как 1,5). GERG-91 мод.: от 0 до 20 мол. %; "
+                   "NX 19 мод. состав не проверяет.\n");
+const QString CarbonDioxideHint = QStringLiteral(
+    "Диоксид углерода, мол. % (1,5 % вводится как 1,5). GERG-91 мод.: от 0 до 15 мол. %; "
+    "NX 19 мод. состав не проверяет.\n");
 
 QFont DesignFont(int pixels) {
     QFont font;
@@ -317,8 +329,10 @@ void TFormR::BuildInputArea(QWidget* area) {
     makeCombo(3, {}, -1, columnX, y += rowStep, 100, 11);
     labelCombo(3, QStringLiteral("Материал трубопровода, сталь"));
     makeEdit(6, QStringLiteral("Плотность газа, ст.усл, кг/м3"), columnX, y += rowStep, 100);
-    makeEdit(7, QStringLiteral("Содержание азота, ед."), columnX, y += rowStep, 100);
-    makeEdit(8, QStringLiteral("Содержание углекислого газа, ед."), columnX, y += rowStep, 100);
+    makeEdit(7, QStringLiteral("Содержание азота, мол. %"), columnX, y += rowStep, 100)
+        ->setToolTip(NitrogenHint + EnterHint);
+    makeEdit(8, QStringLiteral("Содержание углекислого газа, мол. %"), columnX, y += rowStep, 100)
+        ->setToolTip(CarbonDioxideHint + EnterHint);
     makeCombo(9, {QStringLiteral("NX 19"), QStringLiteral("GERG 91")}, 0, columnX, y += rowStep,
               100, 11);
     labelCombo(9, QStringLiteral("Метод расчёта коэффициента сжимаемости "));
@@ -366,6 +380,8 @@ void TFormR::BuildInputArea(QWidget* area) {
         if (const ChangeHandler handler = EditChangeHandlers[static_cast<std::size_t>(n)]) {
             connect(LabeledEdit[n], &QLineEdit::textChanged, this, handler);
         }
+        connect(LabeledEdit[n], &QLineEdit::textChanged, this,
+                [edit = LabeledEdit[n]] { UpdatePendingMark(edit); });
         RememberNumericText(LabeledEdit[n]);
     }
 
@@ -489,13 +505,29 @@ void TFormR::FormCreate() {
     try {
         calc::LoadRowLabels(Program().ResultsTable, Program().DataDir + calc::RowLabelFileName);
     } catch (const Error& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(
+            this, FileErrorText(QStringLiteral("Файл подписей строк таблицы не открыт"),
+                                QString::fromStdString(Program().DataDir + calc::RowLabelFileName),
+                                QString::fromUtf8(error.what())));
     }
     Program().ResultsTable.cells[0][1] = calc::ValuesHeading;
     ShowResultsTable();
 
-    SetStandardFromList();
-    ReloadSteelLists();
+    if (Program().ParamFileOpen) {
+        // The vector of the open file is what a calculation uses: show it.
+        ReloadSteelLists();
+        try {
+            ShowParamVector(6, 9);
+        } catch (const Error& error) {
+            ShowErrorBox(this, FileErrorText(QStringLiteral("Параметры файла не показаны"),
+                                             QString::fromStdString(Program().ParamFileName),
+                                             QString::fromUtf8(error.what())));
+        }
+    } else {
+        SetStandardFromList();
+        ReloadSteelLists();
+    }
+    MarkAllEditsStored();
     Program().ResultsReady = false;
 }
 
@@ -532,6 +564,15 @@ void TFormR::SetStatus(const QString& text) {
 }
 
 bool TFormR::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving an edit stores its text (a switch to another program does not).
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        for (int n = 1; n <= 13; ++n) {
+            if (watched == LabeledEdit[n] && IsPending(LabeledEdit[n])) {
+                StoreEdit(n, false);
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         for (int n = 1; n <= 13; ++n) {
@@ -558,6 +599,15 @@ bool TFormR::EditKeyDown(int n, int key) {
     if (!IsEnter(key)) {
         return false;
     }
+    if (!StoreEdit(n, true)) {
+        LabeledEdit[static_cast<std::size_t>(n)]->setFocus();
+        return true;
+    }
+    editNext[static_cast<std::size_t>(n)]->setFocus();
+    return true;
+}
+
+bool TFormR::StoreEdit(int n, bool reportInBox) {
     QLineEdit* edit = LabeledEdit[static_cast<std::size_t>(n)];
     try {
         const double value =
@@ -565,12 +615,51 @@ bool TFormR::EditKeyDown(int n, int key) {
         Program().ParamVector[static_cast<std::size_t>(EditSlot[static_cast<std::size_t>(n)])] =
             value;
     } catch (const Error& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
-        edit->setFocus();
-        return true;
+        const QString message =
+            FieldErrorText(EditFieldName(n), edit->text(), QString::fromUtf8(error.what()));
+        if (reportInBox) {
+            ShowErrorBox(this, message);
+        } else {
+            SetStatus(QString(message).replace(QLatin1Char('\n'), QStringLiteral(" — ")));
+        }
+        return false;
     }
-    editNext[static_cast<std::size_t>(n)]->setFocus();
+    MarkStored(edit);
+    NoteInputChange();
     return true;
+}
+
+bool TFormR::StorePendingEdits() {
+    for (int n = 1; n <= 13; ++n) {
+        if (IsPending(LabeledEdit[static_cast<std::size_t>(n)]) && !StoreEdit(n, true)) {
+            LabeledEdit[static_cast<std::size_t>(n)]->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFormR::MarkAllEditsStored() {
+    for (int n = 1; n <= 13; ++n) {
+        MarkStored(LabeledEdit[static_cast<std::size_t>(n)]);
+    }
+}
+
+QString TFormR::EditFieldName(int n) const {
+    const auto* label = findChild<QLabel*>(QStringLiteral("LabeledEdit%1Label").arg(n));
+    return label != nullptr ? FieldName(label->text()) : QString();
+}
+
+void TFormR::NoteInputChange() {
+    if (freshness.InputsChanged(Program().ParamVector)) {
+        ShowStale();
+    }
+}
+
+void TFormR::ShowStale() {
+    ShowResultsDimmed(SG1, LabeledEdit[14], true);
+    Program().ResultsReady = false;
+    SetStatus(StaleResultsText());
 }
 
 bool TFormR::ComboKeyDown(int n, int key) {
@@ -582,13 +671,18 @@ bool TFormR::ComboKeyDown(int n, int key) {
 }
 
 void TFormR::EditChange(int n) {
-    CheckNumericEdit(LabeledEdit[static_cast<std::size_t>(n)]);
+    QLineEdit* edit = LabeledEdit[static_cast<std::size_t>(n)];
+    const QString typed = edit->text();
+    if (!CheckNumericEdit(edit)) {
+        SetStatus(FieldErrorText(EditFieldName(n), typed) + QStringLiteral(" — ввод отменён"));
+    }
 }
 
 void TFormR::ComboChange(int n) {
     const auto index = static_cast<std::size_t>(n);
     Program().ParamVector[static_cast<std::size_t>(ComboSlot[index])] =
         ComboBox[index]->currentIndex();
+    NoteInputChange();
 }
 
 // Typing into a list selects the first item that begins with the typed text
@@ -598,8 +692,10 @@ void TFormR::ComboChange(int n) {
 // selection. Either way the selection is a change made by the user.
 void TFormR::ComboTextEdited(int n, const QString& typed) {
     QComboBox* box = ComboBox[static_cast<std::size_t>(n)];
-    int index = -1;
-    if (!typed.isEmpty()) {
+    // An item that the text names exactly wins over the first it begins
+    // ("20" is steel 20, not 20ХМЛ).
+    int index = typed.isEmpty() ? -1 : box->findText(typed, Qt::MatchFixedString);
+    if (index < 0 && !typed.isEmpty()) {
         for (int i = 0; i < box->count(); ++i) {
             if (box->itemText(i).startsWith(typed, Qt::CaseInsensitive)) {
                 index = i;
@@ -636,11 +732,37 @@ void TFormR::SetStandardFromList() {
     }
 }
 
+// The steels chosen under the old standard stay chosen where the new
+// standard's table has a steel of the same name; a replaced steel is named in
+// the status bar.
 void TFormR::ComboBox10Change() {
+    auto steelTable = [] {
+        return Program().ParamVector[state::slot::Standard] == 1.0 ? flow::SteelTable8586
+                                                                   : flow::SteelTable8563;
+    };
+    const std::span<const flow::SteelRow> before = steelTable();
     SetStandardFromList();
     ReloadSteelLists();
-    Program().ParamVector[state::slot::PlateSteel] = 0.0;
-    Program().ParamVector[state::slot::PipeSteel] = 0.0;
+    QStringList replaced;
+    for (int n : {2, 3}) {
+        const auto slot = static_cast<std::size_t>(ComboSlot[static_cast<std::size_t>(n)]);
+        const SteelCarryOver carry =
+            CarrySteelOver(before, Program().ParamVector[slot], steelTable());
+        Program().ParamVector[slot] = carry.index;
+        const QSignalBlocker block(ComboBox[static_cast<std::size_t>(n)]);
+        ComboBox[static_cast<std::size_t>(n)]->setCurrentIndex(carry.index);
+        if (carry.replaced) {
+            const auto* label = findChild<QLabel*>(QStringLiteral("ComboBox%1Label").arg(n));
+            replaced.append(SteelReplacedText(FieldName(label->text()), carry));
+        }
+    }
+    NoteInputChange();
+    if (!replaced.isEmpty()) {
+        if (freshness.Stale()) {
+            replaced.prepend(StaleResultsText());
+        }
+        SetStatus(replaced.join(QStringLiteral("; ")));
+    }
 }
 
 void TFormR::ReloadSteelLists() {
@@ -670,6 +792,7 @@ void TFormR::ShowParamVector(unsigned digits, unsigned precision) {
         const QSignalBlocker block(ComboBox[n]);
         ComboBox[n]->setCurrentIndex(display.boxes[n - 1]);
     }
+    MarkAllEditsStored();
 }
 
 void TFormR::closeEvent(QCloseEvent* event) {
@@ -711,19 +834,39 @@ void TFormR::N4Click() {
         ReloadSteelLists();
         ShowParamVector(6, 9);
     } catch (const std::exception& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не открыт"), path,
+                                         QString::fromUtf8(error.what())));
+        return;
+    }
+    if (freshness.Invalidate()) {
+        ShowStale();
+        SetStatus(QString::fromStdString(Program().ParamFileName) + QStringLiteral(" — ") +
+                  StaleResultsText());
     }
 }
 
 void TFormR::N5Click() {
+    if (!StorePendingEdits()) {
+        return;
+    }
+    // With no file yet there is nowhere to save to: choose one.
+    if (!Program().ParamFile.bound) {
+        N6Click();
+        return;
+    }
     try {
         files::Save(Program());
     } catch (const std::exception& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не сохранён"),
+                                         QString::fromStdString(Program().ParamFile.path),
+                                         QString::fromUtf8(error.what())));
     }
 }
 
 void TFormR::N6Click() {
+    if (!StorePendingEdits()) {
+        return;
+    }
     const QString path = hooks().chooseSavePath(this);
     if (path.isEmpty()) {
         return;
@@ -734,27 +877,33 @@ void TFormR::N6Click() {
         ReloadSteelLists();
         ShowParamVector(6, 9);
     } catch (const std::exception& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не сохранён"), path,
+                                         QString::fromUtf8(error.what())));
     }
 }
 
 // "РАСЧЁТ РАСХОДА": the run reads the parameter vector; the window passes the
 // texts of the selected steels, shows the table and the volume it leaves, a
 // refusal in the status bar and an error in the error box.
+// The steel rows name the steels of the indices the run used, from the tables.
 void TFormR::SpeedButton1Click() {
+    if (!StorePendingEdits()) {
+        // The results on show no longer belong to the inputs on show.
+        LabeledEdit[14]->clear();
+        Program().ResultsReady = false;
+        freshness.Invalidate();
+        ShowResultsDimmed(SG1, LabeledEdit[14], true);
+        return;
+    }
     calc::RunOptions options;
     options.separator = LocaleDecimalSeparator();
-    if (ComboBox[2]->currentIndex() >= 0) {
-        options.plateSteelText = ComboBox[2]->currentText().toStdString();
-    }
-    if (ComboBox[3]->currentIndex() >= 0) {
-        options.pipeSteelText = ComboBox[3]->currentText().toStdString();
-    }
     options.reportMethodError = MethodErrorBox(this);
     calc::RunOutcome outcome;
     try {
         outcome = calc::RunCalculation(Program(), options);
     } catch (const std::exception& error) {
+        LabeledEdit[14]->clear();
+        Program().ResultsReady = false;
         ShowErrorBox(this, QString::fromStdString(error.what()));
         return;
     }
@@ -764,8 +913,18 @@ void TFormR::SpeedButton1Click() {
         return;
     }
     ShowResultsTable();
-    if (outcome.status != calc::RunStatus::Error) {
+    ShowResultsDimmed(SG1, LabeledEdit[14], false);
+    // After an error or a refusal no earlier volume stays on show, and no
+    // report can be made of a table that holds no result.
+    if (outcome.status == calc::RunStatus::Error) {
+        LabeledEdit[14]->clear();
+        freshness.Clear();
+    } else {
         LabeledEdit[14]->setText(QString::fromStdString(Program().ResultsTable.volume));
+        freshness.Computed(Program().ParamVector);
+    }
+    if (outcome.status != calc::RunStatus::Ok) {
+        Program().ResultsReady = false;
     }
     switch (outcome.status) {
     case calc::RunStatus::Ok:
@@ -775,12 +934,20 @@ void TFormR::SpeedButton1Click() {
         SetStatus(QString::fromStdString(outcome.message));
         break;
     case calc::RunStatus::Error:
-        ShowErrorBox(this, QString::fromStdString(outcome.message));
+        ShowErrorBox(this, RunErrorText(Program().ParamVector, options.separator,
+                                        QString::fromStdString(outcome.message)));
         break;
     }
 }
 
 void TFormR::SpeedButton3Click() {
+    if (!StorePendingEdits()) {
+        return;
+    }
+    if (freshness.Stale()) {
+        SetStatus(StaleResultsText());
+        return;
+    }
     if (!Program().ResultsReady) {
         SetStatus(QStringLiteral("Отчёт строится по результатам расчёта: "
                                  "сначала нажмите \"РАСЧЁТ РАСХОДА\""));
@@ -788,7 +955,9 @@ void TFormR::SpeedButton3Click() {
     }
     report::ReportInput input;
     input.paramFileName = Program().ParamFileName;
-    input.standardText = ComboBox[10]->currentText().toStdString();
+    // The standard of the calculation, whatever text the list shows.
+    const int standard = Program().ParamVector[state::slot::Standard] == 1.0 ? 1 : 0;
+    input.standardText = ComboBox[10]->itemText(standard).toStdString();
     input.separator = LocaleDecimalSeparator();
     for (int row = 0; row <= report::LastTableRow; ++row) {
         input.tableTexts.push_back(GridCell(1, row).toStdString());
@@ -808,7 +977,8 @@ void TFormR::SpeedButton3Click() {
                     .arg(path));
         }
     } catch (const std::exception& error) {
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(this, QStringLiteral("Отчёт не создан (папка \"Reports\" в \"%1\")\n%2")
+                               .arg(QDir::currentPath(), QString::fromUtf8(error.what())));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "calcwindow/StaleResults.h"
 #include "files/Report.h"
 
 #include <array>
@@ -141,6 +142,18 @@ private:
     void ComboTextEdited(int n, const QString& text);
     void SetGridCell(int column, int row, const QString& text);
 
+    // Puts edit n's text into its slot. A text that is no number is refused
+    // with the field named, in the error box or (quietly) in the status bar.
+    bool StoreEdit(int n, bool reportInBox);
+    // Stores every edit whose text differs from its slot's; false when one
+    // is refused (the focus goes there).
+    bool StorePendingEdits();
+    void MarkAllEditsStored();
+    QString EditFieldName(int n) const;
+    // An input may have changed: stale results are dimmed and reported.
+    void NoteInputChange();
+    void ShowStale();
+
     // LabeledEdit[n] and ComboBox[n] for n = 1 .. 14 and 1 .. 10; index 0 unused.
     std::array<QLineEdit*, 15> LabeledEdit{};
     std::array<QComboBox*, 11> ComboBox{};
@@ -157,6 +170,9 @@ private:
     // report replaces them.
     std::unique_ptr<report::ExcelApplication> ExcelApp;
     report::ExcelRange ExcelCell;
+
+    // Whether the results on show belong to the inputs on show.
+    ResultsFreshness freshness;
 };
 
 // The calculation window while one exists (at most one at a time).

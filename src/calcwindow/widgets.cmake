@@ -12,6 +12,14 @@ target_sources(gasflow_gui PRIVATE
     ErrorR.cpp
     ErrorBox.h
     ErrorBox.cpp
+    EditState.h
+    EditState.cpp
+    FieldMessages.h
+    FieldMessages.cpp
+    StaleResults.h
+    StaleResults.cpp
+    SteelMatch.h
+    SteelMatch.cpp
     ProgramCalcState.h
     ProgramCalcState.cpp)
 set_target_properties(gasflow_gui PROPERTIES AUTOMOC ON)

@@ -12,14 +12,17 @@
 #include "state/ProgramState.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -58,6 +61,16 @@ double Slot(int slot) {
     return calcwindow::ProgramCalcState().ParamVector[static_cast<std::size_t>(slot)];
 }
 
+// A number text written with a comma, in the default locale's separator.
+QString InLocale(const char* commaText) {
+    return QString::fromUtf8(commaText).replace(QLatin1Char(','), QLocale().decimalPoint());
+}
+
+// An edit whose text is not yet stored is tinted.
+bool Tinted(const QLineEdit* edit) {
+    return edit->palette().color(QPalette::Base) != QPalette().color(QPalette::Base);
+}
+
 } // namespace
 
 class RasxodTest : public QObject {
@@ -80,6 +93,14 @@ class RasxodTest : public QObject {
         QAction* action = window->findChild<QAction*>(QLatin1String(menuItem));
         QVERIFY(action != nullptr);
         action->trigger();
+    }
+
+    // The results on show are dimmed: the volume and the value column.
+    bool Dimmed() const {
+        const QColor volume = Edit(window, 14)->palette().color(QPalette::Text);
+        const QTableWidget* grid = window->findChild<QTableWidget*>(QStringLiteral("SG1"));
+        const bool gridDimmed = grid->item(39, 1)->data(Qt::ForegroundRole).isValid();
+        return volume != QColor(Qt::white) && gridDimmed;
     }
 
     void Click(const char* button) {
@@ -272,13 +293,18 @@ private slots:
         QTest::addColumn<bool>("retype");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty edit") << Russian << 1 << true << ""
-                                    << "'' is not a valid floating point value";
-        QTest::newRow("temperature has no check") << Russian << 12 << true << "abc"
-                                                  << "'abc' is not a valid floating point value";
+        QTest::newRow("empty edit")
+            << Russian << 1 << true << ""
+            << "Поле \"Внутренний диаметр диафрагмы, мм\": пустое значение\n"
+               "'' is not a valid floating point value";
+        QTest::newRow("temperature has no check")
+            << Russian << 12 << true << "abc"
+            << "Поле \"Температура газа\": текст \"abc\" не является числом\n"
+               "'abc' is not a valid floating point value";
         QTest::newRow("designed text, point locale")
             << QLocale::c() << 3 << false << ""
-            << "'0,00000' is not a valid floating point value";
+            << "Поле \"Период поверки\": текст \"0,00000\" не является числом\n"
+               "'0,00000' is not a valid floating point value";
     }
 
     void enterRejectsText() {
@@ -324,7 +350,11 @@ private slots:
         QTest::newRow("lone sign in empty edit") << 9 << ""
                                                  << ""
                                                  << "-"
-                                                 << "";
+                                                 << "-";
+        QTest::newRow("letter after a lone sign") << 9 << ""
+                                                  << ""
+                                                  << "-x"
+                                                  << "-";
         QTest::newRow("sign before the digits") << 9 << "5"
                                                 << ""
                                                 << "\x01-"
@@ -333,10 +363,14 @@ private slots:
                                           << ""
                                           << ","
                                           << "0,6";
-        QTest::newRow("exponent needs its digits") << 13 << "1"
-                                                   << ""
-                                                   << "E"
-                                                   << "1";
+        QTest::newRow("exponent letter on the way") << 13 << "1"
+                                                    << ""
+                                                    << "E"
+                                                    << "1E";
+        QTest::newRow("exponent letter needs a mantissa") << 13 << ""
+                                                          << ""
+                                                          << "E"
+                                                          << "";
         QTest::newRow("25 characters kept whole") << 3 << "1234567890123456789012345"
                                                   << ""
                                                   << "x"
@@ -401,6 +435,13 @@ private slots:
         QTest::newRow("letter case aside") << 9 << 22 << 0 << "gerg" << 1.0 << "GERG 91";
         QTest::newRow("begins no item") << 4 << 16 << 0 << "zz" << -1.0 << "zz";
         QTest::newRow("kelvin typed") << 7 << 21 << 0 << "К" << 1.0 << "К";
+        // "20ХМЛ" stands before "20" in the GOST 8.586 list.
+        const QStringList steels = Names(flow::SteelTable8586);
+        QVERIFY(steels.indexOf("20ХМЛ") < steels.indexOf("20"));
+        QTest::newRow("exact item wins")
+            << 2 << 14 << 0 << "20" << static_cast<double>(steels.indexOf("20")) << "20";
+        QTest::newRow("prefix still completes")
+            << 2 << 14 << 0 << "20Х" << static_cast<double>(steels.indexOf("20ХМЛ")) << "20ХМЛ";
     }
 
     void listChangeStoresIndex() {
@@ -431,36 +472,49 @@ private slots:
         QCOMPARE(Slot(state::slot::Standard), 1.0);
     }
 
-    // The standard switch reloads both steel lists and resets both steels.
-    void standardSwitch() {
-        testsupport::Pick(window, 2, 3);
-        testsupport::Pick(window, 3, 4);
-        QCOMPARE(Slot(state::slot::PlateSteel), 3.0);
-        QCOMPARE(Slot(state::slot::PipeSteel), 4.0);
+    // The standard switch reloads both steel lists; a steel that the other
+    // standard lists under the same name stays chosen, another is replaced by
+    // the first steel and both are named in the status bar.
+    void standardSwitchKeepsSteels() {
+        const QStringList names8586 = Names(flow::SteelTable8586);
+        const QStringList names8563 = Names(flow::SteelTable8563);
+        QString only8586;
+        for (const QString& name : names8586) {
+            if (!names8563.contains(name)) {
+                only8586 = name;
+                break;
+            }
+        }
+        QVERIFY(!only8586.isEmpty());
+        QVERIFY(names8586.indexOf("20") != names8563.indexOf("20"));
+        testsupport::Pick(window, 2, static_cast<int>(names8586.indexOf("20")));
+        testsupport::Pick(window, 3, static_cast<int>(names8586.indexOf(only8586)));
 
         testsupport::Pick(window, 10, 0);
         QCOMPARE(Slot(state::slot::Standard), 0.0);
         for (int n : {2, 3}) {
-            QCOMPARE(Items(Combo(window, n)), Names(flow::SteelTable8563));
-            QCOMPARE(Combo(window, n)->currentIndex(), 0);
+            QCOMPARE(Items(Combo(window, n)), names8563);
         }
-        QCOMPARE(Slot(state::slot::PlateSteel), 0.0);
-        QCOMPARE(Slot(state::slot::PipeSteel), 0.0);
-
-        testsupport::Pick(window, 3, 2);
-        testsupport::Pick(window, 10, 1);
-        QCOMPARE(Slot(state::slot::Standard), 1.0);
-        QCOMPARE(Items(Combo(window, 3)), Names(flow::SteelTable8586));
+        QCOMPARE(Combo(window, 2)->currentText(), QStringLiteral("20"));
+        QCOMPARE(Slot(state::slot::PlateSteel), static_cast<double>(names8563.indexOf("20")));
         QCOMPARE(Combo(window, 3)->currentIndex(), 0);
         QCOMPARE(Slot(state::slot::PipeSteel), 0.0);
+        QCOMPARE(window->StatusText(), "«Материал трубопровода, сталь»: стали «" + only8586 +
+                                           "» нет в списке этого стандарта, выбрана «" +
+                                           names8563[0] + "»");
 
-        // A typed text that is no item leaves the standard, reloads all the same.
-        testsupport::Pick(window, 2, 5);
+        testsupport::Pick(window, 10, 1);
+        QCOMPARE(Slot(state::slot::Standard), 1.0);
+        QCOMPARE(Items(Combo(window, 3)), names8586);
+        QCOMPARE(Combo(window, 2)->currentText(), QStringLiteral("20"));
+        QCOMPARE(Slot(state::slot::PlateSteel), static_cast<double>(names8586.indexOf("20")));
+
+        // A typed text that is no item leaves the standard and the steels.
         QTest::keyClick(Combo(window, 10), Qt::Key_A, Qt::ControlModifier);
         testsupport::Type(Combo(window, 10), QStringLiteral("x"));
         QCOMPARE(Slot(state::slot::Standard), 1.0);
-        QCOMPARE(Slot(state::slot::PlateSteel), 0.0);
-        QCOMPARE(Combo(window, 2)->currentIndex(), 0);
+        QCOMPARE(Combo(window, 2)->currentText(), QStringLiteral("20"));
+        QCOMPARE(Slot(state::slot::PlateSteel), static_cast<double>(names8586.indexOf("20")));
     }
 
     // A missing label file is reported; the other window-start steps still run.
@@ -474,8 +528,10 @@ private slots:
 
         QCOMPARE(watchdog.answered.size(), 1);
         const QString path = QFileInfo(folder->path()).absoluteFilePath() + "/Data/dorvik.txt";
-        QVERIFY2(watchdog.answered[0].text.startsWith("Cannot open file \"" + path + "\". "),
-                 qPrintable(watchdog.answered[0].text));
+        const QStringList lines = watchdog.answered[0].text.split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(path), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith("Cannot open file \"" + path + "\". "), qPrintable(lines[1]));
         QVERIFY(watchdog.answered[0].critical);
         for (int row = 0; row < 55; ++row) {
             QCOMPARE(window->GridCell(0, row), QString());
@@ -505,7 +561,8 @@ private slots:
         for (int row : {1, 17, 34}) {
             QCOMPARE(window->GridCell(1, row), QString());
         }
-        QVERIFY(calcwindow::ProgramCalcState().ResultsReady);
+        QVERIFY(!calcwindow::ProgramCalcState()
+                     .ResultsReady); // a table of zeros is no result to report
 
         testsupport::Enter(window, 11, QStringLiteral("760"));
         testsupport::Enter(window, 12, QStringLiteral("10"));
@@ -669,16 +726,16 @@ private slots:
 
     // File errors in the error box; cancelled dialogs and a missing file change nothing.
     void fileErrorsAndCancels() {
-        watchdog.Expect();
+        // Save before any file asks for one, as Save as: cancelled here.
         Trigger("N5");
-        QCOMPARE(watchdog.answered.size(), 1);
-        QCOMPARE(watchdog.answered[0].text, QStringLiteral("I/O error 102"));
+        QVERIFY(!calcwindow::ProgramCalcState().ParamFileOpen);
 
         openPath = WriteFile(QStringLiteral("short.kvr"), QByteArray(799, '\0'));
         watchdog.Expect();
         Trigger("N4");
-        QCOMPARE(watchdog.answered.size(), 2);
-        QCOMPARE(watchdog.answered[1].text, QStringLiteral("Read beyond end of file"));
+        QCOMPARE(watchdog.answered.size(), 1);
+        QCOMPARE(watchdog.answered[0].text,
+                 "Файл параметров не открыт: \"" + openPath + "\"\nRead beyond end of file");
 
         openPath.clear();
         Trigger("N4");
@@ -689,6 +746,326 @@ private slots:
         QCOMPARE(window->StatusText(), QString());
         QVERIFY(!calcwindow::ProgramCalcState().ParamFileOpen);
         QCOMPARE(Edit(window, 1)->text(), QStringLiteral("0,00000"));
+    }
+
+    // A typed decimal point or comma is the user's separator; a text on the
+    // way to a number stays; nothing is cut into another number. Enter then
+    // stores exactly the number shown.
+    void typedTextIsTheNumberStored_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("stored");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("ru, point typed") << Russian << "100.5"
+                                         << "100,5" << 100.5;
+        QTest::newRow("en, comma typed") << english << "100,5"
+                                         << "100.5" << 100.5;
+        QTest::newRow("ru, exponent") << Russian << "1e300"
+                                      << "1e300" << 1e300;
+        QTest::newRow("en, exponent") << english << "1e300"
+                                      << "1e300" << 1e300;
+        QTest::newRow("ru, exponent with a fraction") << Russian << "1.5E2"
+                                                      << "1,5E2" << 150.0;
+        QTest::newRow("en, negative exponent") << english << "1e-3"
+                                               << "1e-3" << 0.001;
+        QTest::newRow("ru, sign first") << Russian << "-0,2"
+                                        << "-0,2" << -0.2;
+        QTest::newRow("en, sign first") << english << "-0,2"
+                                        << "-0.2" << -0.2;
+        QTest::newRow("ru, letter refused") << Russian << "12,5x"
+                                            << "12,5" << 12.5;
+        QTest::newRow("ru, second separator refused") << Russian << "1,2."
+                                                      << "1,2" << 1.2;
+    }
+
+    void typedTextIsTheNumberStored() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        QLocale::setDefault(locale);
+        QLineEdit* edit = Edit(window, 1);
+        // Typed over the selected text, as a user replaces a value.
+        testsupport::Retype(edit, QStringLiteral("0,2"));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        testsupport::Type(edit, typed);
+        QCOMPARE(edit->text(), shown);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(Slot(state::slot::Bore), stored);
+    }
+
+    // A refused keystroke says so in the status bar, naming the field.
+    void refusedKeystrokeNamesTheField() {
+        testsupport::Retype(Edit(window, 6), QStringLiteral("0,68"));
+        testsupport::Type(Edit(window, 6), QStringLiteral("к"));
+        QCOMPARE(Edit(window, 6)->text(), QStringLiteral("0,68"));
+        QVERIFY2(window->StatusText().startsWith(
+                     QStringLiteral("Поле \"Плотность газа, ст.усл, кг/м3\": текст \"0,68к\"")),
+                 qPrintable(window->StatusText()));
+    }
+
+    // A pasted text is read like a typed one: its separator made the user's,
+    // or refused whole, the edit keeping its text.
+    void pastedTextConvertedOrRefusedWhole_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refused");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("ru, point") << Russian << "100.5"
+                                   << "100,5" << false;
+        QTest::newRow("en, comma") << english << "100,5"
+                                   << "100.5" << false;
+        QTest::newRow("ru, exponent") << Russian << "1,5E2"
+                                      << "1,5E2" << false;
+        QTest::newRow("ru, unit") << Russian << "12,5 мм"
+                                  << "7" << true;
+        QTest::newRow("en, unit") << english << "12.5 mm"
+                                  << "7" << true;
+        QTest::newRow("ru, digit groups") << Russian << "1 000,5"
+                                          << "7" << true;
+        QTest::newRow("ru, two separators") << Russian << "1.000,5"
+                                            << "7" << true;
+    }
+
+    void pastedTextConvertedOrRefusedWhole() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+        QLocale::setDefault(locale);
+        QLineEdit* edit = Edit(window, 4);
+        testsupport::Enter(window, 4, QStringLiteral("7"));
+        edit->setFocus();
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(window->StatusText().startsWith(
+                     QStringLiteral("Поле \"Внутренний диаметр трубопровода, мм\"")),
+                 refused);
+    }
+
+    // Leaving an edit stores its text; until then the edit is tinted.
+    void leavingAnEditStoresIt() {
+        // Focus changes reach the edits only in the active window.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QLineEdit* edit = Edit(window, 1);
+        edit->setFocus();
+        QVERIFY(!Tinted(edit));
+        testsupport::Retype(edit, QStringLiteral("2,5"));
+        QVERIFY(Tinted(edit));
+        QCOMPARE(Slot(state::slot::Bore), 0.0);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(Slot(state::slot::Bore), 2.5);
+        QVERIFY(!Tinted(edit));
+        QCOMPARE(window->focusWidget(), Edit(window, 2));
+
+        // A text that is no number is refused on leaving, in the status bar:
+        // the slot keeps its value, the tint stays.
+        testsupport::Retype(Edit(window, 2), QString());
+        QTest::keyClick(Edit(window, 2), Qt::Key_Tab);
+        QCOMPARE(Slot(state::slot::EdgeRadius), 0.0);
+        QVERIFY(Tinted(Edit(window, 2)));
+        QVERIFY2(window->StatusText().startsWith(QStringLiteral(
+                     "Поле \"Нач.радиус загругл.вход.кромки, мм\": пустое значение")),
+                 qPrintable(window->StatusText()));
+    }
+
+    // The commands first store the text on show; one that is no number stops
+    // the command with the field named.
+    void commandsStoreTheTextOnShow() {
+        savePath = folder->filePath(QStringLiteral("reference"));
+        Trigger("N6");
+        testsupport::TypeReference(window, 1);
+        Edit(window, 1)->setFocus();
+        testsupport::Retype(Edit(window, 1), QStringLiteral("101"));
+        Click("SpeedButton1");
+        QCOMPARE(Slot(state::slot::Bore), 101.0);
+        QCOMPARE(window->GridCell(1, 2), QStringLiteral("101"));
+        QVERIFY(!Tinted(Edit(window, 1)));
+        const QString volume101 = Edit(window, 14)->text();
+        QVERIFY(volume101 != QStringLiteral("13558,511"));
+
+        testsupport::Retype(Edit(window, 1), QStringLiteral("100"));
+        Trigger("N5");
+        QCOMPARE(Slot(state::slot::Bore), 100.0);
+
+        testsupport::Retype(Edit(window, 1), QString());
+        watchdog.Expect();
+        Click("SpeedButton1");
+        QCOMPARE(watchdog.answered.size(), 1);
+        QVERIFY(watchdog.answered[0].text.startsWith(
+            QStringLiteral("Поле \"Внутренний диаметр диафрагмы, мм\": пустое значение")));
+        QCOMPARE(Slot(state::slot::Bore), 100.0);
+        QCOMPARE(Edit(window, 14)->text(), QString());
+        QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
+        QCOMPARE(window->focusWidget(), Edit(window, 1));
+    }
+
+    // A change after a calculation dims the results, says so, and no report
+    // is made of them; the next calculation makes them current again.
+    void changedInputsMakeResultsStale_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("change");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        for (const char* change : {"edit", "list", "standard", "open"}) {
+            QTest::addRow("ru, %s", change) << Russian << QString::fromLatin1(change);
+            QTest::addRow("en, %s", change) << english << QString::fromLatin1(change);
+        }
+    }
+
+    void changedInputsMakeResultsStale() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, change);
+        QLocale::setDefault(locale);
+        OpenWindow();
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder->path()));
+        savePath = folder->filePath(QStringLiteral("reference"));
+        Trigger("N6");
+        testsupport::TypeReference(window, 1);
+        Click("SpeedButton1");
+        QCOMPARE(Edit(window, 14)->text(), InLocale("13558,511"));
+        QVERIFY(!Dimmed());
+
+        // Storing the value already stored changes nothing.
+        testsupport::Enter(window, 1, QStringLiteral("100"));
+        QVERIFY(!Dimmed());
+
+        if (change == "edit") {
+            testsupport::Enter(window, 12, QStringLiteral("11"));
+        } else if (change == "list") {
+            testsupport::Pick(window, 9, 1);
+        } else if (change == "standard") {
+            testsupport::Pick(window, 10, 0);
+        } else {
+            Trigger("N5");
+            openPath = folder->filePath(QStringLiteral("reference.kvr"));
+            Trigger("N4");
+        }
+        QVERIFY(Dimmed());
+        QVERIFY(window->StatusText().contains(
+            QStringLiteral("Исходные данные изменены — выполните расчёт")));
+        QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
+        Click("SpeedButton3");
+        QCOMPARE(window->StatusText(),
+                 QStringLiteral("Исходные данные изменены — выполните расчёт"));
+        QVERIFY(!QFileInfo::exists(folder->filePath(QStringLiteral("Reports/Report1.xlsx"))));
+
+        Click("SpeedButton1");
+        QVERIFY(!Dimmed());
+        Click("SpeedButton3");
+        QVERIFY(QFileInfo::exists(folder->filePath(QStringLiteral("Reports/Report1.xlsx"))));
+        QVERIFY(QDir::setCurrent(previous));
+    }
+
+    // An error clears the volume of the run before it; no report follows.
+    void errorClearsTheVolume() {
+        savePath = folder->filePath(QStringLiteral("reference"));
+        Trigger("N6");
+        testsupport::TypeReference(window, 1);
+        Click("SpeedButton1");
+        QCOMPARE(Edit(window, 14)->text(), QStringLiteral("13558,511"));
+
+        // A unit typed that begins no item: the run stops with an error.
+        QTest::keyClick(Combo(window, 4), Qt::Key_A, Qt::ControlModifier);
+        testsupport::Type(Combo(window, 4), QStringLiteral("zz"));
+        watchdog.Expect();
+        Click("SpeedButton1");
+        QCOMPARE(watchdog.answered.size(), 1);
+        QVERIFY2(watchdog.answered[0].text.startsWith(QStringLiteral("Расчёт расхода")),
+                 qPrintable(watchdog.answered[0].text));
+        QCOMPARE(Edit(window, 14)->text(), QString());
+        QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
+        Click("SpeedButton3");
+        QVERIFY(window->StatusText().contains(QStringLiteral("РАСЧЁТ РАСХОДА")));
+    }
+
+    // A window opened again with a file open shows the vector it computes
+    // with, and the steel rows name the steels used.
+    void reopenedWindowShowsTheVector_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("ru") << Russian;
+        QTest::newRow("en") << QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+
+    void reopenedWindowShowsTheVector() {
+        QFETCH(QLocale, locale);
+        QLocale::setDefault(locale);
+        OpenWindow();
+        savePath = folder->filePath(QStringLiteral("reference"));
+        Trigger("N6");
+        testsupport::TypeReference(window, 0);
+        Click("SpeedButton1");
+        QCOMPARE(Edit(window, 14)->text(), InLocale("13493,801"));
+
+        OpenWindow();
+        QCOMPARE(Edit(window, 1)->text(), InLocale("100,000000"));
+        QCOMPARE(Edit(window, 11)->text(), InLocale("760,00"));
+        QCOMPARE(Combo(window, 10)->currentIndex(), 0);
+        QCOMPARE(Slot(state::slot::Standard), 0.0);
+        QCOMPARE(Items(Combo(window, 2)), Names(flow::SteelTable8563));
+        QCOMPARE(Combo(window, 2)->currentText(), QStringLiteral("20"));
+        QCOMPARE(Combo(window, 3)->currentText(), QStringLiteral("20"));
+        for (int n = 1; n <= 13; ++n) {
+            QVERIFY(!Tinted(Edit(window, n)));
+        }
+        Click("SpeedButton1");
+        QCOMPARE(Edit(window, 14)->text(), InLocale("13493,801"));
+        QCOMPARE(window->GridCell(1, 5), QStringLiteral("\"20\""));
+        QCOMPARE(window->GridCell(1, 6), QStringLiteral("\"20\""));
+    }
+
+    // The steel rows name the steel of the index used, not the text typed.
+    void steelRowsNameTheSteelUsed() {
+        savePath = folder->filePath(QStringLiteral("reference"));
+        Trigger("N6");
+        testsupport::TypeReference(window, 1);
+        QComboBox* plate = Combo(window, 2);
+        QTest::keyClick(plate, Qt::Key_A, Qt::ControlModifier);
+        testsupport::Type(plate, QStringLiteral("20ХМ"));
+        QTest::keyClick(plate, Qt::Key_Backspace);
+        QTest::keyClick(plate, Qt::Key_Backspace);
+        QCOMPARE(plate->currentText(), QStringLiteral("20Х"));
+        Click("SpeedButton1");
+        QCOMPARE(window->GridCell(1, 5), "\"" + plate->itemText(plate->currentIndex()) + "\"");
+    }
+
+    // Save with no file yet asks for a name, as Save as.
+    void saveWithoutFileIsSaveAs() {
+        testsupport::Enter(window, 1, QStringLiteral("100"));
+        savePath = folder->filePath(QStringLiteral("first"));
+        Trigger("N5");
+        QCOMPARE(QFileInfo(folder->filePath(QStringLiteral("first.kvr"))).size(), 800);
+        QVERIFY(calcwindow::ProgramCalcState().ParamFileOpen);
+        QVERIFY(window->StatusText().endsWith(QStringLiteral("first.kvr")));
+    }
+
+    // The gas contents are mole per cent, and say so.
+    void contentsInMolePercent() {
+        for (int n : {7, 8}) {
+            const auto* label =
+                window->findChild<QLabel*>(QStringLiteral("LabeledEdit%1Label").arg(n));
+            QVERIFY(label->text().endsWith(QStringLiteral("мол. %")));
+            QVERIFY(Edit(window, n)->toolTip().contains(QStringLiteral("мол. %")));
+            QVERIFY(Edit(window, n)->toolTip().contains(QStringLiteral("GERG-91")));
+        }
+    }
+
+    // The reference typed with a decimal comma in an English locale: the
+    // comma reads as the point, the volume as before.
+    void referenceRunEnglishLocale() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        OpenWindow();
+        savePath = folder->filePath(QStringLiteral("reference"));
+        Trigger("N6");
+        testsupport::TypeReference(window, 1);
+        QCOMPARE(Edit(window, 2)->text(), QStringLiteral("0.05"));
+        Click("SpeedButton1");
+        QCOMPARE(Edit(window, 14)->text(), QStringLiteral("13558.511"));
     }
 };
 
