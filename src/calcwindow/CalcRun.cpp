@@ -334,6 +334,11 @@ RunOutcome RunCalculation(const RunOptions& options) {
         if (outcome.refusal != Refusal::None) {
             outcome.status = RunStatus::Refused;
             outcome.message = RefusalText(outcome.refusal);
+        } else {
+            outcome.findings = limits::CheckApplicationLimits(
+                {flow::FlowResults, flow::FlowInputs.TappingKind,
+                 static_cast<std::uint8_t>(s.standard), RunValues.DiffPressure, RunValues.Pressure},
+                options.separator);
         }
         ResultsTable.volume = text::FormatGeneral(flow::FlowResults.Volume, 8, options.separator);
         state::ResultsReady = true;

@@ -5,6 +5,7 @@
 #include "calcwindow/CalcRun.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
+#include "calcwindow/FindingsPanel.h"
 #include "calcwindow/ResultsTable.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
@@ -52,6 +53,7 @@ constexpr int GridRows = 55;
 constexpr int BottomPanelHeight = 38;
 constexpr int StatusBarHeight = 20;
 constexpr int WorkAreaHeight = ClientHeight - BottomPanelHeight - StatusBarHeight;
+constexpr int FindingsHeight = 96; // the limits of application, under the grid
 
 const QColor SkyBlue(0xA6, 0xCA, 0xF0);
 const QColor Lime(0x00, 0xFF, 0x00);
@@ -192,6 +194,7 @@ TFormR::TFormR(QWidget* owner)
     inputArea->setGeometry(0, 0, InputAreaWidth, WorkAreaHeight);
     BuildInputArea(inputArea);
     BuildGrid(client);
+    findings->AttachVolumeField(LabeledEdit[14]);
     BuildBottomPanel(client);
 
     auto* bar = new QStatusBar(this);
@@ -206,6 +209,7 @@ TFormR::TFormR(QWidget* owner)
     statusPanel->setObjectName(QStringLiteral("StatusBar1Panel0"));
     statusPanel->setMinimumWidth(50);
     bar->addWidget(statusPanel, 1);
+    bar->addPermanentWidget(findings->CountLabel());
     setStatusBar(bar);
 
     adjustSize();
@@ -387,7 +391,10 @@ void TFormR::BuildGrid(QWidget* client) {
     gridFont.setBold(false);
     SG1->setFont(gridFont);
     SG1->setTextElideMode(Qt::ElideRight);
-    SG1->setGeometry(ClientWidth - GridWidth, 0, GridWidth, WorkAreaHeight);
+    SG1->setGeometry(ClientWidth - GridWidth, 0, GridWidth, WorkAreaHeight - FindingsHeight);
+    findings = new FindingsPanel(client);
+    findings->setGeometry(ClientWidth - GridWidth, WorkAreaHeight - FindingsHeight, GridWidth,
+                          FindingsHeight);
     SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SG1->setSelectionMode(QAbstractItemView::SingleSelection);
     SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -757,6 +764,11 @@ void TFormR::SpeedButton1Click() {
         return;
     }
     ShowResultsTable();
+    if (outcome.status == calc::RunStatus::Ok) {
+        findings->ShowFindings(outcome.findings);
+    } else {
+        findings->ClearFindings();
+    }
     if (outcome.status != calc::RunStatus::Error) {
         LabeledEdit[14]->setText(QString::fromStdString(calc::ResultsTable.volume));
     }
@@ -789,8 +801,9 @@ void TFormR::SpeedButton3Click() {
     try {
         ExcelApp = std::make_unique<report::ExcelApplication>(std::filesystem::current_path(),
                                                               hooks().openReport);
-        const report::ReportFile file = report::MakeReport(
-            *ExcelApp, ExcelCell, input, report::TemplatePath(state::DataDir));
+        const report::ReportFile file =
+            report::MakeReport(*ExcelApp, ExcelCell, input, report::TemplatePath(state::DataDir),
+                               findings->Findings());
         const QString path = QString::fromStdString(codepage::PathToUtf8(file.path));
         SetStatus(path);
         if (!file.opened) {

@@ -11,6 +11,8 @@ target_sources(gasflow_gui PRIVATE
     ErrorR.h
     ErrorR.cpp
     ErrorBox.h
-    ErrorBox.cpp)
+    ErrorBox.cpp
+    FindingsPanel.h
+    FindingsPanel.cpp)
 set_target_properties(gasflow_gui PROPERTIES AUTOMOC ON)
 target_link_libraries(gasflow_gui PUBLIC gasflow::core Qt6::Widgets)
