@@ -50,7 +50,7 @@ struct LimitCase {
 
 // The program's reference case (d 99.9888 mm, D 199.9776 mm, β 0.5, Re 1.48·10⁶,
 // Δp/p = 0.2/10) lies inside every limit; each row changes what it tests.
-// Re_D minimum values: engineering notes 1.1, boundary table (independent calculation).
+// Re_D minimum values: ISO 5167-2:2003 clause 5.3.1, computed by hand (independent calculation).
 const LimitCase kCases[] = {
     {"Reference", G8586, Corner, 99.9888, 199.9776, 0.5, 1.48e6, 0.2, 10, 1, 1, "",
      "reference case, all limits"},
@@ -162,8 +162,8 @@ TEST_P(LimitTable, FindsExactlyTheLimitsPassed) {
 INSTANTIATE_TEST_SUITE_P(Boundaries, LimitTable, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The lower Re_D limit by GOST 8.586.2 against the boundary table of the engineering notes
-// (independent calculation).
+// The lower Re_D limit by GOST 8.586.2 against values of ISO 5167-2:2003 clause 5.3.1
+// computed by hand (independent calculation).
 struct ReMinCase {
     const char* name;
     std::uint8_t tapping;
@@ -182,13 +182,13 @@ const ReMinCase kReMinCases[] = {
 
 class ReMinTable : public testing::TestWithParam<ReMinCase> {};
 
-TEST_P(ReMinTable, MatchesTheNotes) {
+TEST_P(ReMinTable, MatchesHandCalculation) {
     const ReMinCase& c = GetParam();
     EXPECT_NEAR(static_cast<double>(MinimumReynolds8586(c.tapping, c.beta, c.Dmm)), c.ReMin,
                 c.ReMin * 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Notes, ReMinTable, testing::ValuesIn(kReMinCases),
+INSTANTIATE_TEST_SUITE_P(Iso5167, ReMinTable, testing::ValuesIn(kReMinCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 flow::FlowResultsRecord Reference() {
