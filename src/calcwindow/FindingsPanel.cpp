@@ -64,20 +64,20 @@ void FindingsPanel::AttachVolumeField(QLineEdit* volume) {
 
 void FindingsPanel::ShowFindings(const std::vector<limits::Finding>& findings) {
     findings_ = findings;
-    Repaint();
+    Refill();
 }
 
 void FindingsPanel::ClearFindings() {
     findings_.reset();
-    Repaint();
+    Refill();
 }
 
 void FindingsPanel::setStale(bool stale) {
     stale_ = stale;
-    Repaint();
+    Refill();
 }
 
-void FindingsPanel::Repaint() {
+void FindingsPanel::Refill() {
     list_->clear();
     count_->clear();
     const int warnings = findings_ ? limits::WarningCount(*findings_) : 0;

@@ -43,7 +43,8 @@ public:
     const std::optional<std::vector<limits::Finding>>& Findings() const { return findings_; }
 
 private:
-    void Repaint();
+    // Fills the list, the count and the frame from the findings and the stale flag.
+    void Refill();
 
     QLabel* caption_ = nullptr;
     QListWidget* list_ = nullptr;
