@@ -6,6 +6,7 @@
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
 #include "calcwindow/FieldMessages.h"
+#include "calcwindow/FindingsPanel.h"
 #include "calcwindow/ProgramCalcState.h"
 #include "calcwindow/SteelMatch.h"
 #include "files/ParamFile.h"
@@ -63,6 +64,7 @@ constexpr int GridRows = 55;
 constexpr int BottomPanelHeight = 38;
 constexpr int StatusBarHeight = 20;
 constexpr int WorkAreaHeight = ClientHeight - BottomPanelHeight - StatusBarHeight;
+constexpr int FindingsHeight = 96; // the limits of application, under the grid
 
 const QColor SkyBlue(0xA6, 0xCA, 0xF0);
 const QColor Lime(0x00, 0xFF, 0x00);
@@ -210,6 +212,7 @@ TFormR::TFormR(QWidget* owner)
     inputArea->setGeometry(0, 0, InputAreaWidth, WorkAreaHeight);
     BuildInputArea(inputArea);
     BuildGrid(client);
+    findings->AttachVolumeField(LabeledEdit[14]);
     BuildBottomPanel(client);
 
     auto* bar = new QStatusBar(this);
@@ -224,6 +227,7 @@ TFormR::TFormR(QWidget* owner)
     statusPanel->setObjectName(QStringLiteral("StatusBar1Panel0"));
     statusPanel->setMinimumWidth(50);
     bar->addWidget(statusPanel, 1);
+    bar->addPermanentWidget(findings->CountLabel());
     setStatusBar(bar);
 
     adjustSize();
@@ -409,7 +413,10 @@ void TFormR::BuildGrid(QWidget* client) {
     gridFont.setBold(false);
     SG1->setFont(gridFont);
     SG1->setTextElideMode(Qt::ElideRight);
-    SG1->setGeometry(ClientWidth - GridWidth, 0, GridWidth, WorkAreaHeight);
+    SG1->setGeometry(ClientWidth - GridWidth, 0, GridWidth, WorkAreaHeight - FindingsHeight);
+    findings = new FindingsPanel(client);
+    findings->setGeometry(ClientWidth - GridWidth, WorkAreaHeight - FindingsHeight, GridWidth,
+                          FindingsHeight);
     SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SG1->setSelectionMode(QAbstractItemView::SingleSelection);
     SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -658,6 +665,7 @@ void TFormR::NoteInputChange() {
 
 void TFormR::ShowStale() {
     ShowResultsDimmed(SG1, LabeledEdit[14], true);
+    findings->setStale(true);
     Program().ResultsReady = false;
     SetStatus(StaleResultsText());
 }
@@ -893,6 +901,7 @@ void TFormR::SpeedButton1Click() {
         Program().ResultsReady = false;
         freshness.Invalidate();
         ShowResultsDimmed(SG1, LabeledEdit[14], true);
+        findings->ClearFindings();
         return;
     }
     calc::RunOptions options;
@@ -923,6 +932,12 @@ void TFormR::SpeedButton1Click() {
         LabeledEdit[14]->setText(QString::fromStdString(Program().ResultsTable.volume));
         freshness.Computed(Program().ParamVector);
     }
+    if (outcome.status == calc::RunStatus::Ok) {
+        findings->ShowFindings(outcome.findings);
+    } else {
+        findings->ClearFindings();
+    }
+    findings->setStale(false);
     if (outcome.status != calc::RunStatus::Ok) {
         Program().ResultsReady = false;
     }
@@ -965,8 +980,9 @@ void TFormR::SpeedButton3Click() {
     try {
         ExcelApp = std::make_unique<report::ExcelApplication>(std::filesystem::current_path(),
                                                               hooks().openReport);
-        const report::ReportFile file = report::MakeReport(*ExcelApp, ExcelCell, input,
-                                                           report::TemplatePath(Program().DataDir));
+        const report::ReportFile file =
+            report::MakeReport(*ExcelApp, ExcelCell, input, report::TemplatePath(Program().DataDir),
+                               findings->Findings());
         const QString path = QString::fromStdString(codepage::PathToUtf8(file.path));
         SetStatus(path);
         if (!file.opened) {

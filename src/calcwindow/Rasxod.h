@@ -22,6 +22,8 @@ class QAction;
 
 namespace gasflow::calcwindow {
 
+class FindingsPanel;
+
 class TFormR : public QMainWindow {
     Q_OBJECT
 
@@ -161,6 +163,7 @@ private:
     std::array<QWidget*, 11> comboNext{};
     std::array<bool, 11> comboDeleting{};
     QTableWidget* SG1 = nullptr;
+    FindingsPanel* findings = nullptr; // the limits of application, under SG1
     QLabel* statusPanel = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;

@@ -21,6 +21,9 @@ target_sources(gasflow_gui PRIVATE
     SteelMatch.h
     SteelMatch.cpp
     ProgramCalcState.h
-    ProgramCalcState.cpp)
+    ProgramCalcState.cpp
+
+    FindingsPanel.h
+    FindingsPanel.cpp)
 set_target_properties(gasflow_gui PROPERTIES AUTOMOC ON)
 target_link_libraries(gasflow_gui PUBLIC gasflow::core Qt6::Widgets)

@@ -2,6 +2,7 @@
 
 #include "files/ParamFile.h"
 #include "files/Report.h"
+#include "limits/ApplicationLimits.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "run/CalcRun.h"
@@ -9,9 +10,11 @@
 #include "state/ProgramState.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <ostream>
 
 namespace gasflow::cli {
@@ -26,6 +29,7 @@ struct Arguments {
     std::string dataDir;
     std::string reportPath;
     bool help = false;
+    bool strict = false; // exit status 3 when a limit of application is passed
     std::vector<std::string> files;
 };
 
@@ -50,6 +54,10 @@ Arguments ParseArguments(const std::vector<std::string>& args, char localeSepara
         }
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+            continue;
+        }
+        if (arg == "--strict") {
+            parsed.strict = true;
             continue;
         }
         // Options with a value: "--name value" or "--name=value".
@@ -125,6 +133,7 @@ struct FileOutcome {
     std::string message;
     bool hasMessage = false;
     bool tableShown = false;
+    std::vector<limits::Finding> findings; // of an ok calculation
 };
 
 FileOutcome Calculate(calc::CalcState& state, const std::string& file, char separator,
@@ -135,11 +144,11 @@ FileOutcome Calculate(calc::CalcState& state, const std::string& file, char sepa
             throw FileError(files::IoErrorText(2), 2);
         }
     } catch (const FileError& e) {
-        result = FileOutcome{"error", "file", e.what(), true, false};
+        result = FileOutcome{"error", "file", e.what(), true, false, {}};
         return result;
     } catch (const Error& e) {
         // A file whose contents the window could not show.
-        result = FileOutcome{"error", "bad-file", e.what(), true, false};
+        result = FileOutcome{"error", "bad-file", e.what(), true, false, {}};
         return result;
     }
 
@@ -154,6 +163,7 @@ FileOutcome Calculate(calc::CalcState& state, const std::string& file, char sepa
     case calc::RunStatus::Ok:
         result.status = "ok";
         result.tableShown = true;
+        result.findings = outcome.findings;
         break;
     case calc::RunStatus::Refused:
         result.status = "refused";
@@ -173,6 +183,27 @@ FileOutcome Calculate(calc::CalcState& state, const std::string& file, char sepa
     return result;
 }
 
+// A double as a JSON number in its shortest round-trip form, or null.
+std::string JsonNumber(const std::optional<double>& value) {
+    if (!value) {
+        return "null";
+    }
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, *value).ptr;
+    return std::string(buffer, end);
+}
+
+std::string JsonFindings(const std::vector<limits::Finding>& findings) {
+    std::string json = "[";
+    for (const limits::Finding& f : findings) {
+        json += json.size() > 1 ? ", " : "";
+        json += "{\"code\": " + JsonString(f.code) + ", \"severity\": \"" +
+                limits::SeverityCode(f.severity) + "\", \"message\": " + JsonString(f.message) +
+                ", \"value\": " + JsonNumber(f.value) + ", \"limit\": " + JsonNumber(f.limit) + "}";
+    }
+    return json + "]";
+}
+
 void WriteJson(std::ostream& out, const calc::CalcState& state, const std::string& file,
                const FileOutcome& outcome) {
     const auto& cells = state.ResultsTable.cells;
@@ -183,7 +214,22 @@ void WriteJson(std::ostream& out, const calc::CalcState& state, const std::strin
     for (int row = 2; row <= 40; ++row) {
         out << (row > 2 ? ", " : "") << '"' << row << "\": " << JsonString(cells[row][1]);
     }
-    out << "}, \"volume\": " << JsonString(state.ResultsTable.volume) << "}\n";
+    out << "}, \"volume\": " << JsonString(state.ResultsTable.volume)
+        << ", \"warnings\": " << JsonFindings(outcome.findings) << "}\n";
+}
+
+// The limits of application after the table: one line per finding, or
+// "соблюдены".
+void WriteFindingsText(std::ostream& out, const std::vector<limits::Finding>& findings) {
+    if (findings.empty()) {
+        out << "Условия применения: соблюдены\n";
+        return;
+    }
+    out << "Условия применения:\n";
+    for (const limits::Finding& f : findings) {
+        out << (f.severity == limits::Severity::Warning ? "  предупреждение: " : "  сведение: ")
+            << f.message << '\n';
+    }
 }
 
 void WriteText(std::ostream& out, std::ostream& err, const calc::CalcState& state,
@@ -211,12 +257,17 @@ void WriteText(std::ostream& out, std::ostream& err, const calc::CalcState& stat
         }
         out << '\n';
     }
-    out << "Расход газа, м3: " << state.ResultsTable.volume << "\n\n";
+    out << "Расход газа, м3: " << state.ResultsTable.volume << '\n';
+    if (std::string_view(outcome.status) == "ok") {
+        WriteFindingsText(out, outcome.findings);
+    }
+    out << '\n';
 }
 
 // The spreadsheet report of the calculation just run, as the window's button
 // "ОТЧЁТ" makes it, saved as `outputPath`.
-void WriteReport(const calc::CalcState& state, const std::string& outputPath, char separator) {
+void WriteReport(const calc::CalcState& state, const std::string& outputPath, char separator,
+                 const report::CheckedFindings& findings) {
     report::ReportInput input;
     input.paramFileName = state.ParamFileName;
     input.standardText = state.ParamVector[state::slot::Standard] == 1.0
@@ -227,14 +278,14 @@ void WriteReport(const calc::CalcState& state, const std::string& outputPath, ch
         input.tableTexts.push_back(state.ResultsTable.cells[row][1]);
     }
     report::WriteReportFile(input, report::TemplatePath(state.DataDir),
-                            codepage::PathFromUtf8(outputPath));
+                            codepage::PathFromUtf8(outputPath), findings);
 }
 
 } // namespace
 
 std::string UsageText() {
     return "Использование: gasflow-calc [--format text|json] [--decimal-separator C]\n"
-           "                    [--data-dir DIR] FILE.kvr [FILE.kvr ...]\n"
+           "                    [--data-dir DIR] [--strict] FILE.kvr [FILE.kvr ...]\n"
            "       gasflow-calc [...] --report OUT.xlsx FILE.kvr\n"
            "\n"
            "Рассчитывает расход газа по файлам параметров (*.kvr) так же, как кнопка\n"
@@ -243,17 +294,22 @@ std::string UsageText() {
            "  --format text         таблица результатов с названиями строк (по умолчанию)\n"
            "  --format json         по одному объекту JSON на файл, по одному на строку:\n"
            "                        file, status (ok|refused|error), reason, message,\n"
-           "                        rows (строки 2-40 таблицы), volume\n"
+           "                        rows (строки 2-40 таблицы), volume, warnings\n"
+           "                        (нарушенные условия применения стандарта: code,\n"
+           "                        severity (warning|info), message, value, limit)\n"
            "  --decimal-separator C десятичный разделитель чисел (по умолчанию - из\n"
            "                        региональных настроек пользователя)\n"
            "  --data-dir DIR        папка данных: названия строк dorvik.txt и файлы\n"
            "                        перечней сталей (по умолчанию Data/ рядом с программой)\n"
            "  --report OUT.xlsx     записать отчёт (книгу .xlsx) по рассчитанному файлу\n"
+           "  --strict              код завершения 3, если нарушено условие применения\n"
+           "                        стандарта (предупреждение), а расчёт выполнен\n"
            "  --help                эта справка\n"
            "\n"
            "Код завершения: 0 - все файлы рассчитаны; 1 - расчёт не выполнен из-за\n"
            "нулевых или недопустимых для метода данных; 2 - ошибка; 64 - неверная\n"
-           "командная строка.\n";
+           "командная строка; 3 - с --strict: все файлы рассчитаны, но есть\n"
+           "предупреждения об условиях применения.\n";
 }
 
 std::string JsonString(std::string_view text) {
@@ -338,6 +394,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
     }
 
     int status = ExitOk;
+    bool warned = false;
     for (const std::string& file : arguments.files) {
         calc::CalcState state = fresh;
         std::string methodMessage;
@@ -353,7 +410,10 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         }
         if (!arguments.reportPath.empty()) {
             try {
-                WriteReport(state, arguments.reportPath, arguments.separator);
+                WriteReport(state, arguments.reportPath, arguments.separator,
+                            std::string_view(outcome.status) == "ok"
+                                ? report::CheckedFindings(outcome.findings)
+                                : std::nullopt);
             } catch (const std::exception& e) {
                 err << "gasflow-calc: " << e.what() << '\n';
                 status = ExitError;
@@ -363,6 +423,10 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         if (std::string_view(outcome.status) == "refused" && status == ExitOk) {
             status = ExitRefused;
         }
+        warned = warned || limits::WarningCount(outcome.findings) > 0;
+    }
+    if (arguments.strict && warned && status == ExitOk) {
+        status = ExitWarnings;
     }
     out.flush();
     return status;

@@ -12,10 +12,12 @@
 namespace gasflow::cli {
 
 // Exit statuses.
-inline constexpr int ExitOk = 0;      // every file calculated
-inline constexpr int ExitRefused = 1; // a calculation refused its inputs (none failed)
-inline constexpr int ExitError = 2;   // a file could not be opened or a calculation failed
-inline constexpr int ExitUsage = 64;  // the command line is wrong
+inline constexpr int ExitOk = 0;       // every file calculated
+inline constexpr int ExitRefused = 1;  // a calculation refused its inputs (none failed)
+inline constexpr int ExitError = 2;    // a file could not be opened or a calculation failed
+inline constexpr int ExitWarnings = 3; // with --strict: every file calculated, but a
+                                       // result lies beyond a limit of application
+inline constexpr int ExitUsage = 64;   // the command line is wrong
 
 // Runs the program on `args` (without the program name). `executablePath`
 // (UTF-8) locates the data folder "Data/" beside it; `localeSeparator` is the

@@ -1,5 +1,6 @@
 #include "files/Report.h"
 
+#include "files/ReportFindings.h"
 #include "files/Workbook.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -33,6 +34,10 @@ ExcelRange ExcelSheet::Range(std::string_view first, std::string_view last) {
                     ":" + std::string(last) + "'");
     }
     return ExcelRange(book_, std::string(first));
+}
+
+int ExcelSheet::UsedRangeLastRow() const {
+    return book_->LastUsedRow();
 }
 
 void ExcelWorkbooks::add(const std::string& templatePath) {
@@ -78,7 +83,8 @@ std::string TemplatePath(const std::string& dataDir) {
     return dataDir + "Report";
 }
 
-void FillReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& input) {
+void FillReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& input,
+                const CheckedFindings& findings) {
     if (input.tableTexts.size() <= static_cast<std::size_t>(LastTableRow)) {
         throw Error("The results table has fewer than " + std::to_string(LastTableRow + 1) +
                     " rows");
@@ -111,22 +117,25 @@ void FillReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& inpu
             cell.Value(text::TextToFloat(text, input.separator));
         }
     }
+    if (findings) {
+        FillFindingsBlock(app, cell, *findings);
+    }
 }
 
 ReportFile MakeReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& input,
-                      const std::string& templatePath) {
+                      const std::string& templatePath, const CheckedFindings& findings) {
     app.Visible(true);
     app.WorkBooks().add(templatePath);
-    FillReport(app, cell, input);
+    FillReport(app, cell, input, findings);
     return app.Show();
 }
 
 void WriteReportFile(const ReportInput& input, const std::string& templatePath,
-                     const fs::path& outputPath) {
+                     const fs::path& outputPath, const CheckedFindings& findings) {
     ExcelApplication app(outputPath.parent_path());
     ExcelRange cell;
     app.WorkBooks().add(templatePath);
-    FillReport(app, cell, input);
+    FillReport(app, cell, input, findings);
     app.SaveAs(outputPath);
 }
 

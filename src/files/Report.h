@@ -14,10 +14,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "limits/ApplicationLimits.h"
 
 namespace gasflow::xlsx {
 class Workbook;
@@ -62,6 +65,9 @@ public:
     // The range from `first` to `last`; only single cells are supported, so
     // both must name the same cell ("B5", "B5"). Throws Error otherwise.
     ExcelRange Range(std::string_view first, std::string_view last);
+
+    // The last row of the sheet's used range (0 for an empty sheet).
+    int UsedRangeLastRow() const;
 
 private:
     friend class ExcelApplication;
@@ -143,6 +149,11 @@ struct ReportInput {
     char separator = ','; // decimal separator of the number texts
 };
 
+// The limits of application of the calculation reported (see
+// FillFindingsBlock); none: the results were not checked, and the report has
+// no such block.
+using CheckedFindings = std::optional<std::vector<limits::Finding>>;
+
 // The texts the standard list shows for slot 93 = 0 and 1.
 inline constexpr std::string_view StandardText8563 = "по ГОСТ 8.563.1,2-97";
 inline constexpr std::string_view StandardText8586 = "по ГОСТ 8.586.1,2,5-2005";
@@ -153,21 +164,25 @@ std::string TemplatePath(const std::string& dataDir);
 
 // Writes the cells into the active sheet, in this order: A1 the parameter
 // file's name, A2 "Расчёт " + the standard's text, then table rows 2 … 40 into
-// B5 … B43. Each cell is addressed through ActiveSheet().Range(a, a), which is
+// B5 … B43, then the block of the limits of application when `findings` holds
+// them (FillFindingsBlock). Each cell is addressed through ActiveSheet().Range(a, a), which is
 // kept in `cell`. A number text that does not convert throws ConversionError
 // "'%s' is not a valid floating point value"; the cells before it are written.
 // Throws Error when the table has fewer than 41 rows.
-void FillReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& input);
+void FillReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& input,
+                const CheckedFindings& findings = std::nullopt);
 
 // The whole report, as the button "ОТЧЁТ" makes it: Visible, WorkBooks().add
 // with the template, FillReport, then Show. A failure throws before any file
 // of the final name is written.
 ReportFile MakeReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& input,
-                      const std::string& templatePath);
+                      const std::string& templatePath,
+                      const CheckedFindings& findings = std::nullopt);
 
 // The same report saved as `outputPath` (replacing a file of that name) and
 // not opened: for the command line.
 void WriteReportFile(const ReportInput& input, const std::string& templatePath,
-                     const std::filesystem::path& outputPath);
+                     const std::filesystem::path& outputPath,
+                     const CheckedFindings& findings = std::nullopt);
 
 } // namespace gasflow::report

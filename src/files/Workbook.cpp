@@ -732,6 +732,22 @@ void Workbook::SetNumber(std::string_view address, double value) {
         .set_value(text.c_str());
 }
 
+int Workbook::LastUsedRow() const {
+    int last = 0;
+    for (pugi::xml_node row : impl_->sheetData.children()) {
+        if (row.type() != pugi::node_element || LocalName(row.name()) != "row") {
+            continue;
+        }
+        for (pugi::xml_node cell : row.children()) {
+            if (cell.type() == pugi::node_element && LocalName(cell.name()) == "c") {
+                last = std::max(last, row.attribute("r").as_int());
+                break;
+            }
+        }
+    }
+    return last;
+}
+
 std::string Workbook::Serialize() const {
     std::vector<Part> parts = impl_->parts;
     parts[impl_->sheetPart].data = WriteXml(impl_->sheet);

@@ -42,6 +42,11 @@ public:
     // round-trip decimal form. Throws Error for a NaN or an infinity.
     void SetNumber(std::string_view address, double value);
 
+    // The number of the last row of the active sheet that holds a cell (with a
+    // value or only a style), as a spreadsheet's used range ends; 0 for a sheet
+    // without cells.
+    int LastUsedRow() const;
+
     // The complete package as the bytes of an .xlsx file.
     std::string Serialize() const;
 

@@ -6,7 +6,8 @@ find_package(pugixml REQUIRED)
 
 target_sources(gasflow_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Workbook.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Report.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Report.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReportFindings.cpp)
 
 if(TARGET pugixml::pugixml)
     set(GASFLOW_PUGIXML_TARGET pugixml::pugixml)

@@ -332,6 +332,12 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
         if (outcome.refusal != Refusal::None) {
             outcome.status = RunStatus::Refused;
             outcome.message = RefusalText(outcome.refusal);
+        } else {
+            outcome.findings = limits::CheckApplicationLimits(
+                {state.FlowResults, state.FlowInputs.TappingKind,
+                 static_cast<std::uint8_t>(s.standard), state.RunValues.DiffPressure,
+                 state.RunValues.Pressure},
+                options.separator);
         }
         state.ResultsTable.volume =
             text::FormatGeneral(state.FlowResults.Volume, 8, options.separator);

@@ -6,11 +6,13 @@
 // call it.
 
 #include "gas/PlotnostR.h"
+#include "limits/ApplicationLimits.h"
 #include "run/CalcState.h"
 
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace gasflow::calc {
 
@@ -52,6 +54,10 @@ struct RunOutcome {
     std::string message;
     // The error that stopped the run (a gasflow::Error), for status Error.
     std::exception_ptr error;
+    // For status Ok: the limits of application that the results pass, in the
+    // order of limits::CheckApplicationLimits (empty otherwise). A finding
+    // never changes the status.
+    std::vector<limits::Finding> findings;
 };
 
 // One run of "РАСЧЁТ РАСХОДА" on `state`; the steel listings go to its DataDir.
@@ -63,7 +69,8 @@ struct RunOutcome {
 //   volume text "0", ResultsReady true.
 // - An error inside the gas or flow calculation: Error; the reset rows read
 //   "0,00"; volume text and ResultsReady unchanged.
-// - Otherwise Ok: rows 2 to 40 and the volume text filled, ResultsReady true.
+// - Otherwise Ok: rows 2 to 40 and the volume text filled, ResultsReady true,
+//   and the results checked against the limits of application (findings).
 // Errors other than gasflow::Error (std::bad_alloc) propagate.
 RunOutcome RunCalculation(CalcState& state, const RunOptions& options);
 

@@ -89,13 +89,15 @@ TEST_F(CliTest, JsonLinesOfTheReferenceExamples) {
                              0),
               0u)
         << lines[0];
-    for (const char* part : {"\"5\": \"\\\"20\\\"\"", "\"29\": \"0,980616\"",
-                             "\"33\": \"0,994327\"", "\"36\": \"0,603491\"", "\"38\": \"3,766253\"",
-                             "\"40\": \"13558,5108\"}", "\"volume\": \"13558,511\"}"}) {
+    for (const char* part :
+         {"\"5\": \"\\\"20\\\"\"", "\"29\": \"0,980616\"", "\"33\": \"0,994327\"",
+          "\"36\": \"0,603491\"", "\"38\": \"3,766253\"", "\"40\": \"13558,5108\"}",
+          "\"volume\": \"13558,511\", \"warnings\": ["}) {
         EXPECT_TRUE(Contains(lines[0], part)) << part;
     }
-    for (const char* part : {"\"33\": \"0,993405\"", "\"35\": \"1520913,1\"",
-                             "\"38\": \"3,748278\"", "\"volume\": \"13493,801\"}"}) {
+    for (const char* part :
+         {"\"33\": \"0,993405\"", "\"35\": \"1520913,1\"", "\"38\": \"3,748278\"",
+          "\"volume\": \"13493,801\", \"warnings\": ["}) {
         EXPECT_TRUE(Contains(lines[1], part)) << part;
     }
     // Rows 2 to 40 and nothing else.
@@ -230,7 +232,8 @@ TEST_F(CliTest, ZeroFileRowsReadReset) {
     EXPECT_EQ(Run({"--format", "json", path}), ExitRefused);
     EXPECT_TRUE(Contains(out.str(), "\"2\": \"0,00\"")) << out.str();
     EXPECT_TRUE(Contains(out.str(), "\"17\": \"\"")) << out.str();
-    EXPECT_TRUE(Contains(out.str(), "\"40\": \"0,00\"}, \"volume\": \"0\"}")) << out.str();
+    EXPECT_TRUE(Contains(out.str(), "\"40\": \"0,00\"}, \"volume\": \"0\", \"warnings\": []}"))
+        << out.str();
 }
 
 struct UsageCase {
@@ -272,6 +275,109 @@ TEST_F(CliTest, FilesAfterDoubleDashAreNotOptions) {
     EXPECT_EQ(Run({"--format", "json", "--", "--help"}), ExitError);
     EXPECT_TRUE(Contains(out.str(), "\"file\": \"--help\"")) << out.str();
 }
+
+// The limits of application: "warnings" in every JSON object, the findings after
+// the text table, and --strict.
+TEST_F(CliTest, JsonWarningsOfEveryFile) {
+    const std::string beta = ReferenceWith("beta.kvr", state::slot::Bore, 180);
+    const std::string zero = (dir / "zero.kvr").string();
+    std::ofstream(zero, std::ios::binary) << std::string(800, '\0');
+    EXPECT_EQ(Run({"--format", "json", Reference8586, beta, zero, (dir / "absent.kvr").string()}),
+              ExitError);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 4u) << out.str();
+
+    // The reference carries Кш and Кп: two infos, in the order of the checks.
+    const std::string infos =
+        ", \"warnings\": [{\"code\": \"roughness-corrected\", \"severity\": \"info\", "
+        "\"message\": \"Кш = 1,002057: шероховатость трубопровода вне допустимых пределов, "
+        "расход умножен на поправку Кш\", \"value\": 1.002057, \"limit\": null}, "
+        "{\"code\": \"edge-corrected\", \"severity\": \"info\", \"message\": \"Кп = "
+        "1,004302: входная кромка диафрагмы притуплена, расход умножен на поправку Кп\", "
+        "\"value\": 1.004302, \"limit\": null}]}";
+    EXPECT_EQ(lines[0].substr(lines[0].size() - infos.size()), infos) << lines[0];
+    // Plate and pipe of one steel: β = 180/200; a number in JSON, the text with the separator.
+    EXPECT_TRUE(Contains(lines[1], ", \"warnings\": [{\"code\": \"beta-large\", "
+                                   "\"severity\": \"warning\", \"message\": \"β = 0,9 "
+                                   "больше 0,75: ГОСТ 8.586.2 не применим\", \"value\": "
+                                   "0.9, \"limit\": 0.75}, {\"code\": "
+                                   "\"roughness-corrected\""))
+        << lines[1];
+    for (const std::string& line : {lines[2], lines[3]}) {
+        EXPECT_TRUE(line.ends_with("\", \"warnings\": []}")) << line;
+    }
+}
+
+TEST_F(CliTest, TextListsTheFindingsAfterTheTable) {
+    const std::string beta = ReferenceWith("beta.kvr", state::slot::Bore, 180);
+    ASSERT_EQ(Run({beta}), ExitOk) << err.str();
+    const std::vector<std::string> lines = Lines();
+    std::size_t volume = 0;
+    while (volume < lines.size() && lines[volume].rfind("Расход газа, м3: ", 0) != 0) {
+        ++volume;
+    }
+    ASSERT_LT(volume + 4, lines.size()) << out.str();
+    EXPECT_EQ(lines[volume + 1], "Условия применения:");
+    EXPECT_EQ(lines[volume + 2], "  предупреждение: β = 0,9 больше 0,75: ГОСТ 8.586.2 не применим");
+    EXPECT_TRUE(lines[volume + 3].starts_with("  сведение: Кш = ")) << lines[volume + 3];
+    EXPECT_TRUE(lines[volume + 4].starts_with("  сведение: Кп = ")) << lines[volume + 4];
+
+    // No finding at all: rough pipe and blunt edge both within the limits.
+    std::string plain = ReferenceWith("plain.kvr", state::slot::Roughness, 0);
+    std::ifstream in(plain, std::ios::binary);
+    std::string bytes(800, '\0');
+    in.read(bytes.data(), 800);
+    in.close();
+    const double sharp = 0;
+    std::memcpy(bytes.data() + 8 * state::slot::CheckInterval, &sharp, 8);
+    std::memcpy(bytes.data() + 8 * state::slot::EdgeRadius, &sharp, 8);
+    std::ofstream(plain, std::ios::binary) << bytes;
+    ASSERT_EQ(Run({plain}), ExitOk) << err.str();
+    EXPECT_TRUE(Contains(out.str(), "Расход газа, м3: ")) << out.str();
+    EXPECT_TRUE(Contains(out.str(), "\nУсловия применения: соблюдены\n")) << out.str();
+}
+
+struct StrictCase {
+    const char* name;
+    std::vector<std::string> files; // "ref", "beta", "zero", "missing"
+    bool strict;
+    int exit;
+};
+
+class StrictTest : public CliTest, public testing::WithParamInterface<StrictCase> {};
+
+TEST_P(StrictTest, WarningsAreExit3OnlyWithStrictAndNothingWorse) {
+    const StrictCase& c = GetParam();
+    std::vector<std::string> args{"--format", "json"};
+    if (c.strict) {
+        args.push_back("--strict");
+    }
+    for (const std::string& kind : c.files) {
+        if (kind == "ref") {
+            args.push_back(Reference8586);
+        } else if (kind == "beta") {
+            args.push_back(ReferenceWith("beta.kvr", state::slot::Bore, 180));
+        } else if (kind == "zero") {
+            const std::string path = (dir / "zero.kvr").string();
+            std::ofstream(path, std::ios::binary) << std::string(800, '\0');
+            args.push_back(path);
+        } else {
+            args.push_back((dir / "absent.kvr").string());
+        }
+    }
+    EXPECT_EQ(Run(args), c.exit) << out.str() << err.str();
+}
+
+const StrictCase kStrictCases[] = {
+    {"InfosOnly", {"ref"}, true, ExitOk},
+    {"WarningWithoutStrict", {"beta"}, false, ExitOk},
+    {"WarningWithStrict", {"ref", "beta"}, true, ExitWarnings},
+    {"RefusalOutranksWarning", {"beta", "zero"}, true, ExitRefused},
+    {"ErrorOutranksWarning", {"missing", "beta"}, true, ExitError},
+};
+
+INSTANTIATE_TEST_SUITE_P(Strict, StrictTest, testing::ValuesIn(kStrictCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct JsonCase {
     const char* name;

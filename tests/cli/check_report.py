@@ -32,6 +32,14 @@ def main():
             if row in (8, 9, 15, 20, 37):
                 continue
             assert isinstance(sheet.cell(row, 2).value, (int, float)), row
+        # The limits of application two rows below the table: the reference carries
+        # Кш and Кп, no warning.
+        assert sheet["A44"].value is None
+        assert sheet["A45"].value == "Условия применения", sheet["A45"].value
+        assert sheet["A46"].value.startswith("Сведение: Кш = 1,002057"), sheet["A46"].value
+        assert sheet["B46"].value == 1.002057 and sheet["C46"].value is None
+        assert sheet["A47"].value.startswith("Сведение: Кп = 1,004302"), sheet["A47"].value
+        assert sheet["A48"].value is None
     print("report cells as expected")
 
 
