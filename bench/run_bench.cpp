@@ -31,6 +31,7 @@ void RunFromLoadedVector(benchmark::State& bench, double standard, double steel)
     const fs::path dataDir = fs::temp_directory_path() / "gasflow-run-bench";
     fs::create_directories(dataDir);
     state::DataDir = dataDir.string() + "/";
+    state::ListingDir = state::DataDir;
     LoadReference(standard, steel);
     calc::RunOptions options;
     for (auto _ : bench) {

@@ -257,7 +257,7 @@ Refusal GuardedCalculation(const Selections& s, const RunOptions& options,
     flow::CalcOrificeFlow(w.Temperature, w.Pressure, w.DiffPressure, w.Bore, w.PipeDiameter,
                           w.DensityStd, g.Rho, g.Kappa, g.Mu, g.K, Digits,
                           static_cast<std::uint8_t>(s.standard),
-                          flow::FlowOptions{state::DataDir, options.separator, true});
+                          flow::FlowOptions{state::ListingDir, options.separator, true});
     ShowResults(plateSteel, pipeSteel, options.separator);
     return Refusal::None;
 }

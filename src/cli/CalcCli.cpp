@@ -6,13 +6,16 @@
 #include "files/Report.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "state/DataFolders.h"
 #include "state/ProgramState.h"
 
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 namespace gasflow::cli {
 
@@ -230,6 +233,22 @@ void WriteReport(const std::string& outputPath, char separator) {
 
 } // namespace
 
+std::string FoldersText(const std::string& executablePath) {
+    std::error_code ec;
+    std::filesystem::path exe = codepage::PathFromUtf8(executablePath);
+    if (const std::filesystem::path absolute = std::filesystem::absolute(exe, ec); !ec) {
+        exe = absolute;
+    }
+    const state::DataFolders folders = state::ResolveDataFolders(
+        codepage::PathToUtf8(exe), state::ProcessEnvironment(), state::FileSystemProbe());
+    return "Папки этой программы:\n"
+           "  данные (названия строк, шаблон отчёта): " +
+           folders.dataDir +
+           "\n"
+           "  перечни сталей:                         " +
+           folders.listingDir + "\n";
+}
+
 std::string UsageText() {
     return "Использование: gasflow-calc [--format text|json] [--decimal-separator C]\n"
            "                    [--data-dir DIR] FILE.kvr [FILE.kvr ...]\n"
@@ -244,10 +263,16 @@ std::string UsageText() {
            "                        rows (строки 2-40 таблицы), volume\n"
            "  --decimal-separator C десятичный разделитель чисел (по умолчанию - из\n"
            "                        региональных настроек пользователя)\n"
-           "  --data-dir DIR        папка данных: названия строк dorvik.txt и файлы\n"
-           "                        перечней сталей (по умолчанию Data/ рядом с программой)\n"
+           "  --data-dir DIR        папка данных: названия строк dorvik.txt, шаблон отчёта\n"
+           "                        и файлы перечней сталей (по умолчанию - см. ниже)\n"
            "  --report OUT.xlsx     записать отчёт (книгу .xlsx) по рассчитанному файлу\n"
            "  --help                эта справка\n"
+           "\n"
+           "Папки данных: Data/ рядом с программой, если в неё можно писать (так в\n"
+           "папке сборки). Иначе (установленная программа) названия строк и шаблон\n"
+           "отчёта берутся из share/gasflow/ рядом с папкой bin/ программы, а перечни\n"
+           "сталей записываются в $XDG_DATA_HOME/gasflow/ (без этой переменной - в\n"
+           "~/.local/share/gasflow/; в Windows - в %LOCALAPPDATA%\\gasflow\\).\n"
            "\n"
            "Код завершения: 0 - все файлы рассчитаны; 1 - расчёт не выполнен из-за\n"
            "нулевых или недопустимых для метода данных; 2 - ошибка; 64 - неверная\n"
@@ -312,7 +337,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         return ExitUsage;
     }
     if (arguments.help) {
-        out << UsageText();
+        out << UsageText() << '\n' << FoldersText(executablePath);
         return ExitOk;
     }
 
@@ -322,6 +347,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         if (state::DataDir.back() != '/' && state::DataDir.back() != '\\') {
             state::DataDir += '/';
         }
+        state::ListingDir = state::DataDir;
     }
     calc::ClearResultsTable();
     try {

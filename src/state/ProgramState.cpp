@@ -1,6 +1,7 @@
 #include "state/ProgramState.h"
 
 #include "platform/CodePage.h"
+#include "state/DataFolders.h"
 
 #include <filesystem>
 #include <system_error>
@@ -12,6 +13,7 @@ bool ParamFileOpen = false;
 bool ResultsReady = false;
 std::string ProgramDir;
 std::string DataDir;
+std::string ListingDir;
 
 void SetProgramFolders(const std::string& executablePath) {
     std::filesystem::path exe = codepage::PathFromUtf8(executablePath);
@@ -20,18 +22,14 @@ void SetProgramFolders(const std::string& executablePath) {
     if (!ec) {
         exe = absolute;
     }
-    std::string folder = codepage::PathToUtf8(exe.lexically_normal().parent_path());
-    // The folders are written with '/' on every platform; Windows accepts it.
-    for (char& c : folder) {
-        if (c == '\\') {
-            c = '/';
-        }
+    const DataFolders folders =
+        ResolveDataFolders(codepage::PathToUtf8(exe), ProcessEnvironment(), FileSystemProbe());
+    ProgramDir = folders.programDir;
+    DataDir = folders.dataDir;
+    ListingDir = folders.listingDir;
+    if (ListingDir != DataDir) {
+        std::filesystem::create_directories(codepage::PathFromUtf8(ListingDir), ec);
     }
-    if (folder.empty() || folder.back() != '/') {
-        folder += '/';
-    }
-    ProgramDir = folder;
-    DataDir = folder + "Data/";
 }
 
 void ResetProgramState() {
@@ -40,6 +38,7 @@ void ResetProgramState() {
     ResultsReady = false;
     ProgramDir.clear();
     DataDir.clear();
+    ListingDir.clear();
 }
 
 } // namespace gasflow::state

@@ -47,18 +47,23 @@ extern ParamVectorType ParamVector;
 extern bool ParamFileOpen;
 // True while the results table holds the outcome of a calculation.
 extern bool ResultsReady;
-// The folder of the executable and its data folder "Data/", UTF-8, each with a
-// trailing separator.
+// The folder of the executable, the folder of the read-only data (row labels,
+// report template) and the folder the steel listings are written to, UTF-8,
+// each with a trailing separator. In the build folder both data folders are
+// "Data/" beside the executable.
 extern std::string ProgramDir;
 extern std::string DataDir;
+extern std::string ListingDir;
 
-// Sets ProgramDir to the folder of the executable at `executablePath` (UTF-8)
-// and DataDir to that folder followed by "Data/", each with a trailing '/'.
-// A relative path is made absolute against the current folder first.
+// Sets the three folders for the executable at `executablePath` (UTF-8), the
+// process's environment and the file system as ResolveDataFolders
+// (state/DataFolders.h) tells, and creates the listing folder when it is the
+// user's own and missing (a failure there shows when the listings are
+// written). A relative path is made absolute against the current folder first.
 void SetProgramFolders(const std::string& executablePath);
 
 // Puts the parameter vector, the flags and the folders back to their values
-// at program start (every slot 0, both flags false, both folders empty).
+// at program start (every slot 0, both flags false, every folder empty).
 void ResetProgramState();
 
 } // namespace gasflow::state

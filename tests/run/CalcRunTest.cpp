@@ -54,6 +54,7 @@ protected:
         ResetRunState();
         dataDir = testing_support::FreshTestFolder("run");
         state::DataDir = dataDir.string() + "/";
+        state::ListingDir = state::DataDir;
         state::ParamFileOpen = true;
     }
     void TearDown() override {
@@ -179,6 +180,18 @@ TEST_F(RunTest, WritesBothSteelListingsIntoTheDataFolder) {
     ASSERT_EQ(Run().status, RunStatus::Ok);
     for (auto name : {flow::PlateListingName(1), flow::PipeListingName(1)}) {
         EXPECT_TRUE(fs::exists(dataDir / codepage::PathFromUtf8(name))) << name;
+    }
+}
+
+TEST_F(RunTest, ListingsGoToTheListingFolderNotTheReadOnlyDataFolder) {
+    const fs::path listings = dataDir / "user listings";
+    fs::create_directories(listings);
+    state::ListingDir = listings.string() + "/";
+    LoadReference(0, 3);
+    ASSERT_EQ(Run().status, RunStatus::Ok);
+    for (auto name : {flow::PlateListingName(0), flow::PipeListingName(0)}) {
+        EXPECT_TRUE(fs::exists(listings / codepage::PathFromUtf8(name))) << name;
+        EXPECT_FALSE(fs::exists(dataDir / codepage::PathFromUtf8(name))) << name;
     }
 }
 
@@ -480,9 +493,9 @@ TEST_F(RunTest, FaultInTheFlowCalculationKeepsVolumeAndFlag) {
     EXPECT_FALSE(state::ResultsReady);
 }
 
-TEST_F(RunTest, UnwritableDataFolderIsAFileError) {
+TEST_F(RunTest, UnwritableListingFolderIsAFileError) {
     LoadReference(1, 10);
-    state::DataDir = (dataDir / "missing").string() + "/";
+    state::ListingDir = (dataDir / "missing").string() + "/";
     const RunOutcome outcome = Run();
     EXPECT_EQ(outcome.status, RunStatus::Error);
     EXPECT_STREQ(ReasonCode(outcome), "file");

@@ -2,6 +2,7 @@
 // the return to the values at program start.
 
 #include "state/ProgramState.h"
+#include "state/DataFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ TEST_F(ProgramStateTest, StartsWithEverySlotZeroAndBothFlagsFalse) {
     ResultsReady = true;
     ProgramDir = "/x/";
     DataDir = "/x/Data/";
+    ListingDir = "/home/u/.local/share/gasflow/";
 
     ResetProgramState();
 
@@ -40,6 +42,7 @@ TEST_F(ProgramStateTest, StartsWithEverySlotZeroAndBothFlagsFalse) {
     EXPECT_FALSE(ResultsReady);
     EXPECT_TRUE(ProgramDir.empty());
     EXPECT_TRUE(DataDir.empty());
+    EXPECT_TRUE(ListingDir.empty());
 }
 
 struct FolderCase {
@@ -51,11 +54,16 @@ struct FolderCase {
 class ProgramFoldersTest : public ProgramStateTest,
                            public testing::WithParamInterface<FolderCase> {};
 
+// A program whose "Data/" beside it can be written keeps everything there.
 TEST_P(ProgramFoldersTest, DataFolderLiesBesideTheExecutable) {
     const FolderCase& c = GetParam();
-    SetProgramFolders(c.executable);
-    EXPECT_EQ(ProgramDir, c.programDir);
-    EXPECT_EQ(DataDir, std::string(c.programDir) + "Data/");
+    const FolderProbe writableData{[](const std::string&) { return true; },
+                                   [](const std::string&) { return true; }};
+    const DataFolders folders =
+        ResolveDataFolders(c.executable, FolderEnvironment{"/xdg", "/home/u", ""}, writableData);
+    EXPECT_EQ(folders.programDir, c.programDir);
+    EXPECT_EQ(folders.dataDir, std::string(c.programDir) + "Data/");
+    EXPECT_EQ(folders.listingDir, folders.dataDir);
 }
 
 const FolderCase kFolderCases[] = {
@@ -68,11 +76,22 @@ const FolderCase kFolderCases[] = {
 INSTANTIATE_TEST_SUITE_P(Folders, ProgramFoldersTest, testing::ValuesIn(kFolderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The real file system: a relative path is taken from the current folder, and
+// a writable "Data/" beside the program holds both the data and the listings.
 TEST_F(ProgramStateTest, RelativeExecutablePathIsTakenFromTheCurrentFolder) {
-    SetProgramFolders("bin/gasflow");
-    std::string expected = (std::filesystem::current_path() / "bin").generic_string() + "/";
-    EXPECT_EQ(ProgramDir, expected);
-    EXPECT_EQ(DataDir, expected + "Data/");
+    // Inside the current folder, so that a relative path reaches it on every
+    // platform (the temporary folder may lie on another drive).
+    const std::filesystem::path relative = "relative-program-test";
+    const std::filesystem::path folder = std::filesystem::current_path() / relative;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "bin" / "Data");
+    SetProgramFolders((relative / "bin" / "gasflow").generic_string());
+    const std::string expected =
+        std::filesystem::weakly_canonical(folder / "bin").generic_string() + "/";
+    EXPECT_EQ(std::filesystem::weakly_canonical(ProgramDir).generic_string() + "/", expected);
+    EXPECT_EQ(DataDir, ProgramDir + "Data/");
+    EXPECT_EQ(ListingDir, DataDir);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
