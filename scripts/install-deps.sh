@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the benchmarks need on Debian 12 (run as root).
+# Installs what the build, the tests and the benchmarks need on Debian 12 (run as root):
+# also the Debian package's tools (dpkg-shlibdeps, lintian) and the Windows
+# cross-build (mingw-w64, GoogleTest's sources, wine64 to run the tests).
 set -euo pipefail
 packages=(
     g++ cmake make pkg-config
@@ -8,6 +10,8 @@ packages=(
     libzip-dev libpugixml-dev
     python3 python3-openpyxl
     xvfb xauth
+    dpkg-dev file lintian desktop-file-utils
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64
 )
 missing=()
 for p in "${packages[@]}"; do
