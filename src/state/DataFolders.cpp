@@ -47,8 +47,8 @@ std::string Variable(const char* name) {
 } // namespace
 
 std::string UserDataFolder(const FolderEnvironment& environment) {
-    if (!environment.xdgDataHome.empty() &&
-        codepage::PathFromUtf8(environment.xdgDataHome).is_absolute()) {
+    // An XDG path is a POSIX one: absolute when it starts with '/'.
+    if (!environment.xdgDataHome.empty() && environment.xdgDataHome.front() == '/') {
         return AsFolder(AsFolder(environment.xdgDataHome) + UserFolderName);
     }
     if (!environment.home.empty()) {
