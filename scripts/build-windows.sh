@@ -68,6 +68,35 @@ cmake -S "$source_dir" -B "$build/gasflow" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 cmake --build "$build/gasflow" -j"$jobs"
 ctest --test-dir "$build/gasflow" --output-on-failure -j"$jobs"
 
+# An installed layout (bin\gasflow-calc.exe, share\gasflow\ beside bin\, no
+# Data\ beside the program): the data come from share\gasflow and the
+# listings go to %LOCALAPPDATA%\gasflow.
+installed=$build/installed
+rm -rf "$installed"
+mkdir -p "$installed/bin" "$installed/share/gasflow" "$installed/work Рабочая папка"
+cp "$build/gasflow/bin/gasflow-calc.exe" "$installed/bin/"
+cp data/dorvik.txt data/Report "$installed/share/gasflow/"
+cp examples/reference-gost8586.kvr "$installed/work Рабочая папка/Замер 1.kvr"
+local_app_data=$("$wine" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')
+listings=$("$wine" winepath -u "$local_app_data" 2>/dev/null)/gasflow
+case "$listings" in
+"$WINEPREFIX"/*) rm -rf "$listings" ;;
+*) echo "FAIL: %LOCALAPPDATA% ($local_app_data) is not in the wine prefix" >&2; exit 1 ;;
+esac
+(cd "$installed/work Рабочая папка" &&
+    "$wine" ../bin/gasflow-calc.exe --decimal-separator , --report "Отчёт 1.xlsx" "Замер 1.kvr" |
+    tr -d '\r' >../installed.txt)
+grep -q "Расход газа, м3: 13558,511" "$installed/installed.txt" ||
+    { cat "$installed/installed.txt"; echo "FAIL: the installed layout's volume" >&2; exit 1; }
+label=$(iconv -f CP1251 -t UTF-8 data/dorvik.txt | sed -n 3p | tr -d '\r')
+grep -qF "$label" "$installed/installed.txt" ||
+    { echo "FAIL: no row label from share\\gasflow in the installed layout's table" >&2; exit 1; }
+[ -s "$listings/stal-su-ГОСТ 8.586-2003.txt" ] ||
+    { echo "FAIL: no listing in $listings" >&2; exit 1; }
+[ -s "$installed/work Рабочая папка/Отчёт 1.xlsx" ] ||
+    { echo "FAIL: no report from the installed layout" >&2; exit 1; }
+echo "gasflow-calc installed on Windows: data from share\\gasflow, listings in $local_app_data\\gasflow"
+
 # The same figures as on Linux: the Windows program's output on every example
 # must equal, byte for byte (line ends aside), that of the Linux build of
 # scripts/test.sh when there is one.
