@@ -57,6 +57,7 @@ fi
 
 # A wineserver that stays up between the tests: without it every test process
 # starts wine anew.
+mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 "$wine" wineboot --init >/dev/null 2>&1 || true
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
