@@ -33,6 +33,7 @@ void RunFromLoadedVector(benchmark::State& bench, double standard, double steel)
     calc::CalcState run;
     run.DataDir = dataDir.string() + "/";
     LoadReference(run, standard, steel);
+    run.ListingDir = run.DataDir;
     calc::RunOptions options;
     for (auto _ : bench) {
         calc::RunOutcome outcome = calc::RunCalculation(run, options);

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the benchmarks need on Debian 12 (run as root).
+# Installs what the build, the tests and the benchmarks need on Debian 12 (run as root):
+# also the Debian package's tools (dpkg-shlibdeps, lintian) and the Windows
+# cross-build (mingw-w64, GoogleTest's sources, wine64 to run the tests).
 set -euo pipefail
 packages=(
     g++ cmake make pkg-config
@@ -9,13 +11,30 @@ packages=(
     python3 python3-openpyxl
     xvfb xauth xdotool xclip x11-utils imagemagick
     qt6-translations-l10n
+    dpkg-dev file lintian desktop-file-utils
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64
 )
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
+# Debian's source packages (libzip and pugixml, which the Windows build
+# compiles with mingw-w64) need a deb-src entry.
+update=false
+if ! grep -Eqs '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/*; then
+    cat >/etc/apt/sources.list.d/gasflow-deb-src.sources <<'SOURCES'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    update=true
+fi
+if [ ${#missing[@]} -gt 0 ] || [ "$update" = true ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

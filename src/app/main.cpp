@@ -1,6 +1,8 @@
 // The desktop program: the launcher as the main window and the message loop,
-// which ends when the launcher closes (with every window it owns).
+// which ends when the launcher closes (with every window it owns). A parameter
+// file named on the command line is opened in the calculation window.
 
+#include "app/CommandLineFile.h"
 #include "app/Dorvik1.h"
 #include "app/ProgramIcon.h"
 
@@ -8,6 +10,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStringList>
 #include <QTranslator>
 
 int main(int argc, char* argv[]) {
@@ -28,5 +31,9 @@ int main(int argc, char* argv[]) {
     auto* launcher = new gasflow::app::TForm1();
     QObject::connect(launcher, &QObject::destroyed, &application, &QCoreApplication::quit);
     launcher->show();
+    // "gasflow FILE.kvr": the desktop opening a parameter file.
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1) {
+        gasflow::app::OpenCommandLineFile(*launcher, arguments.at(1));
+    }
     return QApplication::exec();
 }

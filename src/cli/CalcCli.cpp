@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "run/CalcRun.h"
 #include "run/ResultsTable.h"
+#include "state/DataFolders.h"
 #include "state/ProgramState.h"
 
 #include <algorithm>
@@ -14,8 +15,10 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <ostream>
+#include <system_error>
 
 namespace gasflow::cli {
 
@@ -283,6 +286,22 @@ void WriteReport(const calc::CalcState& state, const std::string& outputPath, ch
 
 } // namespace
 
+std::string FoldersText(const std::string& executablePath) {
+    std::error_code ec;
+    std::filesystem::path exe = codepage::PathFromUtf8(executablePath);
+    if (const std::filesystem::path absolute = std::filesystem::absolute(exe, ec); !ec) {
+        exe = absolute;
+    }
+    const state::DataFolders folders = state::ResolveDataFolders(
+        codepage::PathToUtf8(exe), state::ProcessEnvironment(), state::FileSystemProbe());
+    return "Папки этой программы:\n"
+           "  данные (названия строк, шаблон отчёта): " +
+           folders.dataDir +
+           "\n"
+           "  перечни сталей:                         " +
+           folders.listingDir + "\n";
+}
+
 std::string UsageText() {
     return "Использование: gasflow-calc [--format text|json] [--decimal-separator C]\n"
            "                    [--data-dir DIR] [--strict] FILE.kvr [FILE.kvr ...]\n"
@@ -299,12 +318,18 @@ std::string UsageText() {
            "                        severity (warning|info), message, value, limit)\n"
            "  --decimal-separator C десятичный разделитель чисел (по умолчанию - из\n"
            "                        региональных настроек пользователя)\n"
-           "  --data-dir DIR        папка данных: названия строк dorvik.txt и файлы\n"
-           "                        перечней сталей (по умолчанию Data/ рядом с программой)\n"
+           "  --data-dir DIR        папка данных: названия строк dorvik.txt, шаблон отчёта\n"
+           "                        и файлы перечней сталей (по умолчанию - см. ниже)\n"
            "  --report OUT.xlsx     записать отчёт (книгу .xlsx) по рассчитанному файлу\n"
            "  --strict              код завершения 3, если нарушено условие применения\n"
            "                        стандарта (предупреждение), а расчёт выполнен\n"
            "  --help                эта справка\n"
+           "\n"
+           "Папки данных: Data/ рядом с программой, если в неё можно писать (так в\n"
+           "папке сборки). Иначе (установленная программа) названия строк и шаблон\n"
+           "отчёта берутся из share/gasflow/ рядом с папкой bin/ программы, а перечни\n"
+           "сталей записываются в $XDG_DATA_HOME/gasflow/ (без этой переменной - в\n"
+           "~/.local/share/gasflow/; в Windows - в %LOCALAPPDATA%\\gasflow\\).\n"
            "\n"
            "Код завершения: 0 - все файлы рассчитаны; 1 - расчёт не выполнен из-за\n"
            "нулевых или недопустимых для метода данных; 2 - ошибка; 64 - неверная\n"
@@ -370,7 +395,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         return ExitUsage;
     }
     if (arguments.help) {
-        out << UsageText();
+        out << UsageText() << '\n' << FoldersText(executablePath);
         return ExitOk;
     }
 
@@ -383,6 +408,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         if (fresh.DataDir.back() != '/' && fresh.DataDir.back() != '\\') {
             fresh.DataDir += '/';
         }
+        fresh.ListingDir = fresh.DataDir;
     }
     try {
         calc::LoadRowLabels(fresh.ResultsTable, fresh.DataDir + calc::RowLabelFileName);

@@ -20,7 +20,7 @@ inline constexpr int ExitWarnings = 3; // with --strict: every file calculated, 
 inline constexpr int ExitUsage = 64;   // the command line is wrong
 
 // Runs the program on `args` (without the program name). `executablePath`
-// (UTF-8) locates the data folder "Data/" beside it; `localeSeparator` is the
+// (UTF-8) locates the data folders (state/DataFolders.h); `localeSeparator` is the
 // decimal separator used unless --decimal-separator gives another. Results
 // go to `out`, messages and warnings to `err`. Returns the exit status.
 int RunCli(const std::vector<std::string>& args, const std::string& executablePath,
@@ -36,5 +36,9 @@ std::string JsonString(std::string_view text);
 
 // The usage text of --help.
 std::string UsageText();
+
+// The two data folders that the program at `executablePath` (UTF-8) uses
+// here and now, as --help ends with them.
+std::string FoldersText(const std::string& executablePath);
 
 } // namespace gasflow::cli

@@ -20,6 +20,12 @@
 #include <utility>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
+
 namespace gasflow::xlsx {
 
 namespace fs = std::filesystem;
@@ -376,10 +382,21 @@ enum class CreateResult { Created, Exists, Failed };
 // can never both create the same name.
 CreateResult CreateNewFile(const fs::path& path, std::error_code& ec) {
 #ifdef _WIN32
-    std::FILE* file = _wfopen(path.c_str(), L"wbx");
+    // The C library of mingw-w64 (msvcrt) knows no "x" mode; the exclusive
+    // creation is asked of the wide-character open instead.
+    const int fd =
+        _wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EEXIST) {
+            return CreateResult::Exists;
+        }
+        ec = std::error_code(error, std::generic_category());
+        return CreateResult::Failed;
+    }
+    _close(fd);
 #else
     std::FILE* file = std::fopen(path.c_str(), "wbx");
-#endif
     if (file == nullptr) {
         const int error = errno;
         if (error == EEXIST) {
@@ -389,6 +406,7 @@ CreateResult CreateNewFile(const fs::path& path, std::error_code& ec) {
         return CreateResult::Failed;
     }
     std::fclose(file);
+#endif
     return CreateResult::Created;
 }
 

@@ -1,7 +1,21 @@
 # The spreadsheet report: an automation-style layer over .xlsx workbooks read
 # and written with libzip (the zip package) and pugixml (its XML parts).
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
+# On Windows (mingw-w64 or a vcpkg kit) libzip is found through its CMake
+# package, on Debian through pkg-config.
+if(WIN32)
+    find_package(ZLIB REQUIRED)
+    find_package(libzip CONFIG REQUIRED)
+    set(GASFLOW_LIBZIP_TARGET libzip::zip)
+    # A static libzip's header must not ask for its functions from a DLL.
+    get_target_property(libzip_type libzip::zip TYPE)
+    if(libzip_type STREQUAL "STATIC_LIBRARY")
+        target_compile_definitions(gasflow_core PRIVATE ZIP_STATIC)
+    endif()
+else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
+    set(GASFLOW_LIBZIP_TARGET PkgConfig::LIBZIP)
+endif()
 find_package(pugixml REQUIRED)
 
 target_sources(gasflow_core PRIVATE
@@ -14,4 +28,4 @@ if(TARGET pugixml::pugixml)
 else()
     set(GASFLOW_PUGIXML_TARGET pugixml)
 endif()
-target_link_libraries(gasflow_core PRIVATE PkgConfig::LIBZIP ${GASFLOW_PUGIXML_TARGET})
+target_link_libraries(gasflow_core PRIVATE ${GASFLOW_LIBZIP_TARGET} ${GASFLOW_PUGIXML_TARGET})

@@ -60,7 +60,7 @@ struct RunOutcome {
     std::vector<limits::Finding> findings;
 };
 
-// One run of "РАСЧЁТ РАСХОДА" on `state`; the steel listings go to its DataDir.
+// One run of "РАСЧЁТ РАСХОДА" on `state`; the steel listings go to its ListingDir.
 // - Before any Open, Save or Save as: Refused, NoParamFile; nothing changes.
 // - A selection slot that is no whole number (ConversionError) or that its list
 //   does not cover (InvalidSelection, naming the field): Error before any

@@ -24,10 +24,12 @@ struct CalcState {
     // True while the results table holds the outcome of a calculation.
     bool ResultsReady = false;
 
-    // The folder of the executable and its data folder, UTF-8, each with a
-    // trailing separator (empty until set).
+    // The folder of the executable, the folder of the read-only data (row
+    // labels, report template) and the folder the steel listings go to,
+    // UTF-8, each with a trailing separator (empty until set).
     std::string ProgramDir;
     std::string DataDir;
+    std::string ListingDir;
 
     // The parameter file the file commands work on; its absolute path as the
     // status bar shows it and the report writes it (empty at start); and the
@@ -48,7 +50,7 @@ struct CalcState {
     ResultsTableRecord ResultsTable;
 };
 
-// Sets ProgramDir and DataDir of `state` for the executable at `executablePath`
+// Sets ProgramDir, DataDir and ListingDir of `state` for the executable at `executablePath`
 // (see state::ProgramFoldersOf).
 void SetProgramFolders(CalcState& state, const std::string& executablePath);
 

@@ -1,6 +1,7 @@
 #include "state/ProgramState.h"
 
 #include "platform/CodePage.h"
+#include "state/DataFolders.h"
 
 #include <filesystem>
 #include <system_error>
@@ -14,17 +15,12 @@ ProgramFolders ProgramFoldersOf(const std::string& executablePath) {
     if (!ec) {
         exe = absolute;
     }
-    std::string folder = codepage::PathToUtf8(exe.lexically_normal().parent_path());
-    // The folders are written with '/' on every platform; Windows accepts it.
-    for (char& c : folder) {
-        if (c == '\\') {
-            c = '/';
-        }
+    const DataFolders folders =
+        ResolveDataFolders(codepage::PathToUtf8(exe), ProcessEnvironment(), FileSystemProbe());
+    if (folders.listingDir != folders.dataDir) {
+        std::filesystem::create_directories(codepage::PathFromUtf8(folders.listingDir), ec);
     }
-    if (folder.empty() || folder.back() != '/') {
-        folder += '/';
-    }
-    return ProgramFolders{folder, folder + "Data/"};
+    return ProgramFolders{folders.programDir, folders.dataDir, folders.listingDir};
 }
 
 } // namespace gasflow::state

@@ -4,18 +4,22 @@
 #include "GuiTestSupport.h"
 
 #include "app/About1.h"
+#include "app/CommandLineFile.h"
 #include "app/Diafragma.h"
 #include "app/Dorvik1.h"
 #include "calcwindow/Rasxod.h"
 #include "state/ProgramState.h"
 
 #include <QAction>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstring>
 
 using namespace gasflow;
 using calcwindow::FormR;
@@ -89,6 +93,42 @@ private slots:
     void minimiseButton() {
         Click(launcher, "SpeedButton4");
         QVERIFY(launcher->windowState().testFlag(Qt::WindowMinimized));
+    }
+
+    // "gasflow FILE.kvr" (a desktop opening a parameter file): the calculation
+    // window opens with the file loaded, and the Open command's dialog is the
+    // user's again afterwards.
+    void fileOnTheCommandLineOpensInTheCalculationWindow() {
+        const QString path = QStringLiteral(GASFLOW_EXAMPLES_DIR "/reference-gost8586.kvr");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.size(), 800);
+
+        app::OpenCommandLineFile(*launcher, path);
+        QVERIFY(FormR != nullptr);
+        QVERIFY(FormR->isVisible());
+        QVERIFY(calcwindow::ProgramCalcState().ParamFileOpen);
+        QCOMPARE(
+            std::memcmp(calcwindow::ProgramCalcState().ParamVector.data(), bytes.constData(), 800),
+            0);
+
+        calcwindow::ProgramCalcState().ParamVector[0] = -1.0;
+        openPath.clear(); // the user cancels the dialog
+        FormR->N4Click();
+        QCOMPARE(calcwindow::ProgramCalcState().ParamVector[0], -1.0);
+    }
+
+    // A name that is no file shows an error box that names it.
+    void missingFileOnTheCommandLineIsReported() {
+        const QString path = QStringLiteral("/нет такой папки/замер 1.kvr");
+        watchdog.Expect();
+        app::OpenCommandLineFile(*launcher, path);
+        QVERIFY(FormR != nullptr);
+        QCOMPARE(watchdog.answered.size(), 1);
+        QCOMPARE(watchdog.answered[0].text,
+                 QStringLiteral("Cannot open file \"%1\". File not found").arg(path));
+        QVERIFY(!calcwindow::ProgramCalcState().ParamFileOpen);
     }
 
     // One calculation window at a time; closing it lets the button open a new

@@ -519,6 +519,8 @@ private slots:
 
     // A missing label file is reported; the other window-start steps still run.
     void missingRowLabelsStillStartsWindow() {
+        // The program's own data folder, writable and without the label file.
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("Data")));
         const QString executable = folder->filePath(QStringLiteral("gasflow"));
         TFormR::hooks().executablePath = [executable] { return executable; };
         calcwindow::ProgramCalcState().ParamVector[state::slot::Standard] = 0.0;

@@ -269,6 +269,11 @@ TEST_F(CliTest, HelpPrintsUsageAndSucceeds) {
     EXPECT_EQ(Run({"--help"}), ExitOk);
     EXPECT_TRUE(Contains(out.str(), "--format text|json"));
     EXPECT_TRUE(Contains(out.str(), "--decimal-separator"));
+    // The folders of this program: its own writable Data/ holds both.
+    const std::string data = (dir / "Data").generic_string() + "/";
+    EXPECT_TRUE(Contains(out.str(), "данные (названия строк, шаблон отчёта): " + data))
+        << out.str();
+    EXPECT_TRUE(Contains(out.str(), "перечни сталей:                         " + data));
 }
 
 TEST_F(CliTest, FilesAfterDoubleDashAreNotOptions) {

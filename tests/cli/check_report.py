@@ -1,9 +1,15 @@
 """Runs gasflow-calc --report on a parameter file and reads the workbook with
-openpyxl, an independent reader: the cell map of the report.
+openpyxl, an independent reader: the cell map of the report. The parameter
+file is copied under a Cyrillic name with spaces first, and the report goes
+to such a name too: file names outside the ANSI code page must open and
+save on every platform.
 
-usage: check_report.py GASFLOW_CALC PARAMETER_FILE
+usage: check_report.py [EMULATOR] GASFLOW_CALC PARAMETER_FILE
+(an emulator, such as wine64, runs a Windows build; Windows forbids '<' and
+'>' in file names, so the report's name then has none)
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -12,14 +18,21 @@ import openpyxl
 
 
 def main():
-    calc, parameters = sys.argv[1], os.path.abspath(sys.argv[2])
+    calc, source = sys.argv[1:-1], os.path.abspath(sys.argv[-1])
+    windows = len(calc) > 1
     with tempfile.TemporaryDirectory() as folder:
-        out = os.path.join(folder, "report & <copy>.xlsx")
-        run = subprocess.run([calc, "--decimal-separator", ",", "--report", out, parameters],
-                             capture_output=True, text=True)
+        parameters = os.path.join(folder, "Замер № 1 (точка учёта).kvr")
+        shutil.copyfile(source, parameters)
+        name = "Отчёт & копия.xlsx" if windows else "Отчёт & <копия>.xlsx"
+        out = os.path.join(folder, name)
+        run = subprocess.run(calc + ["--decimal-separator", ",", "--report", out, parameters],
+                             capture_output=True, text=True, encoding="utf-8")
         assert run.returncode == 0, run.stderr
+        assert "13558,511" in run.stdout, run.stdout
         sheet = openpyxl.load_workbook(out).active
-        assert sheet["A1"].value == parameters, sheet["A1"].value
+        # wine shows the build machine's files on drive Z:.
+        shown = "Z:" + parameters.replace("/", "\\") if windows else parameters
+        assert sheet["A1"].value == shown, sheet["A1"].value
         assert sheet["A2"].value == "Расчёт по ГОСТ 8.586.1,2,5-2005", sheet["A2"].value
         assert sheet["B8"].value == '"20"' and sheet["B9"].value == '"20"'
         assert sheet["B15"].value == "-"

@@ -435,7 +435,7 @@ TEST_F(ParamFileTest, SaveAsOntoAnExistingFileWritesACopyBesideIt) {
 
     EXPECT_EQ(copy, PathOf("Copygas1.kvr"));
     EXPECT_EQ(ReadBytes(original), Bytes(800, 0x11));
-    EXPECT_EQ(ParamFileDir, dir.string() + "/");
+    EXPECT_EQ(ParamFileDir, (dir / "").string()); // with the platform's separator
     EXPECT_EQ(ParamFileName, copy);
 
     // A second Save as onto gas1.kvr replaces the copy without a question.

@@ -118,9 +118,12 @@ TEST(CodePage, CyrillicPathsReachTheFileSystem) {
     std::filesystem::create_directories(folder);
     { std::ofstream(folder / PathFromUtf8(fileName)) << "x"; }
 
-    std::filesystem::directory_iterator entries(folder);
-    ASSERT_NE(entries, std::filesystem::directory_iterator());
-    EXPECT_EQ(PathToUtf8(entries->path().filename()), fileName);
+    {
+        // Closed before the removal below: Windows removes no open folder.
+        std::filesystem::directory_iterator entries(folder);
+        ASSERT_NE(entries, std::filesystem::directory_iterator());
+        EXPECT_EQ(PathToUtf8(entries->path().filename()), fileName);
+    }
     EXPECT_EQ(PathToUtf8(PathFromUtf8(folderName + "/" + fileName)), folderName + "/" + fileName);
     std::filesystem::remove_all(root);
 }

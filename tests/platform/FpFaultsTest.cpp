@@ -43,8 +43,14 @@ const FaultCase FaultCases[] = {
      "Invalid floating point operation"},
     {"ZeroOverZero", [] { return Zero / Zero; }, FloatingPointFault::Kind::Invalid,
      "Invalid floating point operation"},
+#ifdef __MINGW32__
+    // mingw-w64's C library returns -inf for the logarithm of 0 by an overflow.
+    {"LogOfZero", [] { return std::log(Zero); }, FloatingPointFault::Kind::Overflow,
+     "Floating point overflow"},
+#else
     {"LogOfZero", [] { return std::log(Zero); }, FloatingPointFault::Kind::ZeroDivide,
      "Floating point division by zero"},
+#endif
     {"DivisionByZero", [] { return One / Zero; }, FloatingPointFault::Kind::ZeroDivide,
      "Floating point division by zero"},
     {"ExpOverflow", [] { return std::exp(LargeExponent); }, FloatingPointFault::Kind::Overflow,

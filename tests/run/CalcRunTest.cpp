@@ -51,6 +51,7 @@ protected:
     void SetUp() override {
         dataDir = testing_support::FreshTestFolder("run");
         S.DataDir = dataDir.string() + "/";
+        S.ListingDir = S.DataDir;
         S.ParamFileOpen = true;
     }
     void TearDown() override { fs::remove_all(dataDir); }
@@ -178,6 +179,18 @@ TEST_F(RunTest, WritesBothSteelListingsIntoTheDataFolder) {
     ASSERT_EQ(Run().status, RunStatus::Ok);
     for (auto name : {flow::PlateListingName(1), flow::PipeListingName(1)}) {
         EXPECT_TRUE(fs::exists(dataDir / codepage::PathFromUtf8(name))) << name;
+    }
+}
+
+TEST_F(RunTest, ListingsGoToTheListingFolderNotTheReadOnlyDataFolder) {
+    const fs::path listings = dataDir / "user listings";
+    fs::create_directories(listings);
+    S.ListingDir = listings.string() + "/";
+    LoadReference(ParamVector, 0, 3);
+    ASSERT_EQ(Run().status, RunStatus::Ok);
+    for (auto name : {flow::PlateListingName(0), flow::PipeListingName(0)}) {
+        EXPECT_TRUE(fs::exists(listings / codepage::PathFromUtf8(name))) << name;
+        EXPECT_FALSE(fs::exists(dataDir / codepage::PathFromUtf8(name))) << name;
     }
 }
 
@@ -479,9 +492,9 @@ TEST_F(RunTest, FaultInTheFlowCalculationKeepsVolumeAndFlag) {
     EXPECT_FALSE(S.ResultsReady);
 }
 
-TEST_F(RunTest, UnwritableDataFolderIsAFileError) {
+TEST_F(RunTest, UnwritableListingFolderIsAFileError) {
     LoadReference(ParamVector, 1, 10);
-    S.DataDir = (dataDir / "missing").string() + "/";
+    S.ListingDir = (dataDir / "missing").string() + "/";
     const RunOutcome outcome = Run();
     EXPECT_EQ(outcome.status, RunStatus::Error);
     EXPECT_STREQ(ReasonCode(outcome), "file");

@@ -1,6 +1,8 @@
 // A fresh calculation state, and the folders derived from the executable's path.
 
+#include "state/ProgramState.h"
 #include "run/CalcState.h"
+#include "state/DataFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +16,10 @@ namespace {
 
 using gasflow::testing_support::PrintTo; // test cases print as their names
 
-using namespace gasflow::calc;
+using namespace gasflow::state;
 
 TEST(CalcStateTest, StartsWithEverySlotZeroBothFlagsFalseAndNoFolders) {
-    const CalcState fresh;
+    const gasflow::calc::CalcState fresh;
     for (double value : fresh.ParamVector) {
         EXPECT_EQ(value, 0.0);
     }
@@ -25,6 +27,7 @@ TEST(CalcStateTest, StartsWithEverySlotZeroBothFlagsFalseAndNoFolders) {
     EXPECT_FALSE(fresh.ResultsReady);
     EXPECT_TRUE(fresh.ProgramDir.empty());
     EXPECT_TRUE(fresh.DataDir.empty());
+    EXPECT_TRUE(fresh.ListingDir.empty());
 }
 
 struct FolderCase {
@@ -33,16 +36,18 @@ struct FolderCase {
     const char* programDir;
 };
 
-class ProgramFoldersTest : public testing::TestWithParam<FolderCase> {
-protected:
-    CalcState S;
-};
+class ProgramFoldersTest : public testing::TestWithParam<FolderCase> {};
 
+// A program whose "Data/" beside it can be written keeps everything there.
 TEST_P(ProgramFoldersTest, DataFolderLiesBesideTheExecutable) {
     const FolderCase& c = GetParam();
-    SetProgramFolders(S, c.executable);
-    EXPECT_EQ(S.ProgramDir, c.programDir);
-    EXPECT_EQ(S.DataDir, std::string(c.programDir) + "Data/");
+    const FolderProbe writableData{[](const std::string&) { return true; },
+                                   [](const std::string&) { return true; }};
+    const DataFolders folders =
+        ResolveDataFolders(c.executable, FolderEnvironment{"/xdg", "/home/u", ""}, writableData);
+    EXPECT_EQ(folders.programDir, c.programDir);
+    EXPECT_EQ(folders.dataDir, std::string(c.programDir) + "Data/");
+    EXPECT_EQ(folders.listingDir, folders.dataDir);
 }
 
 const FolderCase kFolderCases[] = {
@@ -55,11 +60,23 @@ const FolderCase kFolderCases[] = {
 INSTANTIATE_TEST_SUITE_P(Folders, ProgramFoldersTest, testing::ValuesIn(kFolderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The real file system: a relative path is taken from the current folder, and
+// a writable "Data/" beside the program holds both the data and the listings.
 TEST(ProgramFolders, RelativeExecutablePathIsTakenFromTheCurrentFolder) {
-    const gasflow::state::ProgramFolders folders = gasflow::state::ProgramFoldersOf("bin/gasflow");
-    std::string expected = (std::filesystem::current_path() / "bin").generic_string() + "/";
-    EXPECT_EQ(folders.ProgramDir, expected);
-    EXPECT_EQ(folders.DataDir, expected + "Data/");
+    // Inside the current folder, so that a relative path reaches it on every
+    // platform (the temporary folder may lie on another drive).
+    const std::filesystem::path relative = "relative-program-test";
+    const std::filesystem::path folder = std::filesystem::current_path() / relative;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "bin" / "Data");
+    gasflow::calc::CalcState S;
+    gasflow::calc::SetProgramFolders(S, (relative / "bin" / "gasflow").generic_string());
+    const std::string expected =
+        std::filesystem::weakly_canonical(folder / "bin").generic_string() + "/";
+    EXPECT_EQ(std::filesystem::weakly_canonical(S.ProgramDir).generic_string() + "/", expected);
+    EXPECT_EQ(S.DataDir, S.ProgramDir + "Data/");
+    EXPECT_EQ(S.ListingDir, S.DataDir);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
