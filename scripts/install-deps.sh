@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev qt6-charts-dev
+    qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev
     libcli11-dev
     libzip-dev libpugixml-dev
     python3 python3-openpyxl
