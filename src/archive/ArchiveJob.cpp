@@ -29,8 +29,7 @@ bool ReadBatch(ArchiveReader& reader, std::vector<ArchiveRecord>& batch, std::si
 // thread taking the next chunk of records until none is left.
 class BatchCompute {
 public:
-    explicit BatchCompute(std::vector<RecordCalculator>& calculators)
-        : calculators_(calculators) {}
+    explicit BatchCompute(std::vector<RecordCalculator>& calculators) : calculators_(calculators) {}
 
     void Start(std::vector<ArchiveRecord>& batch) {
         batch_ = &batch;

@@ -21,8 +21,8 @@ struct JobProgress {
 };
 
 struct JobOptions {
-    int threads = 1;        // threads that compute records (at least 1)
-    char separator = ',';   // decimal separator of the volume texts
+    int threads = 1;      // threads that compute records (at least 1)
+    char separator = ','; // decimal separator of the volume texts
     FindingCodes findings = ApplicationLimitCodes;
     std::size_t batchRecords = 4096; // records read and computed together
     // Called on the calling thread after each batch has been handed on.

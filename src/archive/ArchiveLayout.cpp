@@ -231,8 +231,8 @@ ArchiveLayout ParseHeader(std::string_view headerUtf8, Encoding encoding) {
             return name == n.english || name == Folded(n.russian);
         });
         if (known == Names.end()) {
-            throw ArchiveError("Неизвестный столбец архива «" + std::string(raw) +
-                               "» (столбец " + std::to_string(i + 1) +
+            throw ArchiveError("Неизвестный столбец архива «" + std::string(raw) + "» (столбец " +
+                               std::to_string(i + 1) +
                                "); известны time, dp, p, t, baro, rho, n2, co2, period "
                                "и их русские названия");
         }

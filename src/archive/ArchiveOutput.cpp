@@ -188,8 +188,8 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
             first = false;
         }
     }
-    out_ << "}, \"status\": \"" << StatusCode(record.status) << "\", \"reason\": "
-         << (record.reason.empty() ? "null" : JsonText(record.reason))
+    out_ << "}, \"status\": \"" << StatusCode(record.status)
+         << "\", \"reason\": " << (record.reason.empty() ? "null" : JsonText(record.reason))
          << ", \"message\": " << (record.message.empty() ? "null" : JsonText(record.message))
          << ", \"qc\": " << (ok ? NumberText(record.qc, '.') : "null")
          << ", \"volume\": " << (computed ? JsonText(record.volumeText) : "null")

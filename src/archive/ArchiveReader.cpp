@@ -28,10 +28,9 @@ std::string ColumnTitle(Column column) {
 }
 
 // The numeric columns in the order their faults are reported.
-constexpr Column NumericColumns[] = {Column::DiffPressure, Column::GaugePressure,
-                                     Column::Temperature,  Column::BaroPressure,
-                                     Column::DensityStd,   Column::Nitrogen,
-                                     Column::CarbonDioxide, Column::Period};
+constexpr Column NumericColumns[] = {
+    Column::DiffPressure, Column::GaugePressure, Column::Temperature,   Column::BaroPressure,
+    Column::DensityStd,   Column::Nitrogen,      Column::CarbonDioxide, Column::Period};
 
 } // namespace
 

@@ -16,10 +16,10 @@ enum class Grouping { Record, Hour, Day };
 // The sums over a set of records. Records counts every record (computed or
 // excluded); the volume is that of the Ok records only.
 struct Sums {
-    long double volume = 0;        // [m³]
+    long double volume = 0; // [m³]
     std::uint64_t records = 0;
     std::uint64_t excluded = 0;
-    long double excludedSeconds = 0; // total interval of the excluded records [s]
+    long double excludedSeconds = 0;        // total interval of the excluded records [s]
     std::optional<WallSeconds> first, last; // times of the first and last record of the time line
 
     void Add(const ArchiveRecord& record);

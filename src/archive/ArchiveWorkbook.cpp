@@ -83,9 +83,9 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
         const ArchiveRecord& record = records[r];
         int column = 1;
         book.SetNumber(Address(column++, row), static_cast<double>(record.line));
-        book.SetText(Address(column++, row),
-                     record.time ? FormatWallTime(*record.time)
-                                 : record.texts[static_cast<int>(Column::Time)]);
+        book.SetText(Address(column++, row), record.time
+                                                 ? FormatWallTime(*record.time)
+                                                 : record.texts[static_cast<int>(Column::Time)]);
         if (record.inTimeline) {
             book.SetNumber(Address(column, row), record.interval);
         }

@@ -14,9 +14,9 @@ struct ColumnSlot {
     int stateSlot;
 };
 constexpr ColumnSlot ColumnSlots[] = {
-    {Column::DiffPressure, slot::DiffPressure}, {Column::GaugePressure, slot::GaugePressure},
-    {Column::Temperature, slot::Temperature},   {Column::BaroPressure, slot::BaroPressure},
-    {Column::DensityStd, slot::DensityStd},     {Column::Nitrogen, slot::Nitrogen},
+    {Column::DiffPressure, slot::DiffPressure},   {Column::GaugePressure, slot::GaugePressure},
+    {Column::Temperature, slot::Temperature},     {Column::BaroPressure, slot::BaroPressure},
+    {Column::DensityStd, slot::DensityStd},       {Column::Nitrogen, slot::Nitrogen},
     {Column::CarbonDioxide, slot::CarbonDioxide},
 };
 

@@ -40,8 +40,9 @@ void ArchiveRun::Work(std::string path, char separator, int threads) {
         }
         hasLayout_ = true;
         archive::JobOptions options;
-        options.threads =
-            threads > 0 ? threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        options.threads = threads > 0
+                              ? threads
+                              : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
         options.separator = separator;
         options.batchRecords = 1024;
         options.cancel = &cancel_;

@@ -24,8 +24,8 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <fstream>
 
@@ -65,7 +65,8 @@ QString Number(long double value, char separator) {
 // the point is the local time that reads as the archive's wall time.
 qreal ChartTime(archive::WallSeconds time) {
     const QDateTime wall = QDateTime::fromMSecsSinceEpoch(time * 1000, Qt::UTC);
-    return static_cast<qreal>(QDateTime(wall.date(), wall.time(), Qt::LocalTime).toMSecsSinceEpoch());
+    return static_cast<qreal>(
+        QDateTime(wall.date(), wall.time(), Qt::LocalTime).toMSecsSinceEpoch());
 }
 
 } // namespace
@@ -261,10 +262,11 @@ void ArchiveWindow::RebuildDays() {
     daysTable_->setRowCount(static_cast<int>(days_.size()));
     for (int r = 0; r < static_cast<int>(days_.size()); ++r) {
         const archive::Sums& s = days_[static_cast<std::size_t>(r)].sums;
-        const QString cells[] = {
-            QString::fromStdString(archive::FormatWallTime(days_[static_cast<std::size_t>(r)].start)),
-            Number(s.volume, separator_), QString::number(s.records), QString::number(s.excluded),
-            Number(s.excludedSeconds, separator_)};
+        const QString cells[] = {QString::fromStdString(archive::FormatWallTime(
+                                     days_[static_cast<std::size_t>(r)].start)),
+                                 Number(s.volume, separator_), QString::number(s.records),
+                                 QString::number(s.excluded),
+                                 Number(s.excludedSeconds, separator_)};
         for (int c = 0; c < 5; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (s.excluded > 0) {
@@ -342,10 +344,9 @@ void ArchiveWindow::ExportXlsx() {
     input.days = days_;
     input.dayStartHour = dayStart_->value();
     try {
-        archive::WriteArchiveWorkbook(input,
-                                      codepage::PathFromUtf8(base_.DataDir +
-                                                             archive::ArchiveTemplateName),
-                                      codepage::PathFromUtf8(path.toStdString()));
+        archive::WriteArchiveWorkbook(
+            input, codepage::PathFromUtf8(base_.DataDir + archive::ArchiveTemplateName),
+            codepage::PathFromUtf8(path.toStdString()));
     } catch (const std::exception& e) {
         ShowErrorBox(this, QString::fromStdString(e.what()));
     }

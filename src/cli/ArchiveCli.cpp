@@ -171,8 +171,9 @@ int RunArchiveCli(const std::vector<std::string>& args, char localeSeparator, st
         return ExitAllComputed;
     }
     const char separator = a.separator.empty() ? localeSeparator : a.separator[0];
-    const int threads =
-        a.threads > 0 ? a.threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int threads = a.threads > 0
+                            ? a.threads
+                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 
     calc::CalcState base;
     try {
@@ -184,8 +185,8 @@ int RunArchiveCli(const std::vector<std::string>& args, char localeSeparator, st
 
     std::ifstream archiveStream(codepage::PathFromUtf8(a.archiveFile), std::ios::binary);
     if (!archiveStream) {
-        err << "gasflow-calc archive: архив " << a.archiveFile << " не открыт: "
-            << files::IoErrorText(2) << '\n';
+        err << "gasflow-calc archive: архив " << a.archiveFile
+            << " не открыт: " << files::IoErrorText(2) << '\n';
         return ExitJobFailed;
     }
     std::error_code sizeError;

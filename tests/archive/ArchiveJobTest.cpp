@@ -100,8 +100,8 @@ TEST(ArchiveJob, OutputIsTheSameForAnyThreadCountAndBatch) {
     for (const char* status : {"\"ok\"", "\"refused\"", "\"error\""}) {
         EXPECT_NE(single.find(std::string("\"status\": ") + status), std::string::npos) << status;
     }
-    for (const auto& [threads, batch] : std::vector<std::pair<int, std::size_t>>{
-             {2, 4096}, {3, 7}, {4, 64}, {8, 1000}, {2, 1}}) {
+    for (const auto& [threads, batch] :
+         std::vector<std::pair<int, std::size_t>>{{2, 4096}, {3, 7}, {4, 64}, {8, 1000}, {2, 1}}) {
         EXPECT_EQ(JsonOutput(base, archive, threads, batch), single)
             << threads << " threads, batches of " << batch;
     }
@@ -122,7 +122,8 @@ TEST(ArchiveJob, CancelStopsBetweenBatches) {
             cancel = true;
         }
     };
-    EXPECT_FALSE(RunArchiveJob(base, reader, options, [&handed](const ArchiveRecord&) { ++handed; }));
+    EXPECT_FALSE(
+        RunArchiveJob(base, reader, options, [&handed](const ArchiveRecord&) { ++handed; }));
     EXPECT_EQ(handed, 100u);
 }
 
@@ -150,12 +151,11 @@ TEST(ArchiveTotals, GasDaysAcrossTheDayStart) {
         all.Add(r);
         // Records before 10:00 belong to the gas day that began the day before;
         // the unreadable line to the day of the record before it (2025-01-02 06:00).
-        const std::string day = !r.time ? "2025-01-01T10:00:00"
-                                : FormatWallTime(*r.time) < "2025-01-01T10:00:00"
-                                    ? "2024-12-31T10:00:00"
-                                : FormatWallTime(*r.time) < "2025-01-02T10:00:00"
-                                    ? "2025-01-01T10:00:00"
-                                    : "2025-01-02T10:00:00";
+        const std::string day =
+            !r.time                                           ? "2025-01-01T10:00:00"
+            : FormatWallTime(*r.time) < "2025-01-01T10:00:00" ? "2024-12-31T10:00:00"
+            : FormatWallTime(*r.time) < "2025-01-02T10:00:00" ? "2025-01-01T10:00:00"
+                                                              : "2025-01-02T10:00:00";
         expected[day].Add(r);
     });
     ASSERT_EQ(all.records, 17u);

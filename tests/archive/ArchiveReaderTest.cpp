@@ -48,8 +48,9 @@ const LayoutCase LayoutCases[] = {
      0.25, -1.5},
     {"EnglishCommaDot", "TIME,Dp,P,T\r\n2025-01-01 00:00,0.25,9,-1.5\r\n", ',', Encoding::Utf8,
      0.25, -1.5},
-    {"RussianUtf8WithBom", "\xEF\xBB\xBFвремя;перепад;давление;температура\n01.01.2025 00:00;0,25;9;-1,5\n",
-     ';', Encoding::Utf8, 0.25, -1.5},
+    {"RussianUtf8WithBom",
+     "\xEF\xBB\xBFвремя;перепад;давление;температура\n01.01.2025 00:00;0,25;9;-1,5\n", ';',
+     Encoding::Utf8, 0.25, -1.5},
     {"RussianUtf8CapitalsReordered",
      "ТЕМПЕРАТУРА;Давление;Время;Перепад\n-1,5;9;2025-01-01T00:00;0,25\n", ';', Encoding::Utf8,
      0.25, -1.5},
@@ -216,9 +217,8 @@ TEST(ArchiveIntervals, UnreadableLinesStayInFileOrder) {
 }
 
 TEST(ArchiveText, Cp1251LineTextsAreShownInUtf8) {
-    const std::string bytes =
-        gasflow::codepage::Utf8ToCp1251("время;перепад;давление;температура\n"
-                                        "2025-01-01 00:00;0,2;девять;10\n");
+    const std::string bytes = gasflow::codepage::Utf8ToCp1251("время;перепад;давление;температура\n"
+                                                              "2025-01-01 00:00;0,2;девять;10\n");
     const auto records = ReadAll(bytes);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].reason, "not-a-number");

@@ -65,9 +65,9 @@ private slots:
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
         testsupport::InjectDialogs(&openPath, &savePath);
-        ArchiveWindow::hooks() = ArchiveWindow::Hooks{
-            [this](QWidget*) { return archivePath; }, [this](QWidget*) { return csvPath; },
-            [this](QWidget*) { return xlsxPath; }};
+        ArchiveWindow::hooks() = ArchiveWindow::Hooks{[this](QWidget*) { return archivePath; },
+                                                      [this](QWidget*) { return csvPath; },
+                                                      [this](QWidget*) { return xlsxPath; }};
         watchdog.Reset();
         window = new TFormR();
         calcwindow::FormR = window;
@@ -173,8 +173,8 @@ private slots:
         file.close();
 
         calc::CalcState state;
-        QVERIFY(files::Open(state, (Examples + QStringLiteral("/reference-gost8586.kvr")).toStdString(),
-                            ','));
+        QVERIFY(files::Open(
+            state, (Examples + QStringLiteral("/reference-gost8586.kvr")).toStdString(), ','));
         auto* archive = new ArchiveWindow(window, state, archivePath, 1);
         auto* table = archive->findChild<QTableView*>(QStringLiteral("ArchiveTable"));
         QTRY_VERIFY_WITH_TIMEOUT(table->model()->rowCount() > 0, 30000);

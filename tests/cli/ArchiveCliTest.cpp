@@ -137,16 +137,19 @@ TEST_P(ArchiveEquivalence, VolumeTextEqualsTheRunOfTheEquivalentFile) {
         ASSERT_LT(index + 1, lines.size()) << out.str() << err.str();
         ASSERT_FALSE(record.readFault) << record.message;
         const std::string& line = lines[index];
-        const std::string file =
-            WriteVector("record" + std::to_string(index) + ".kvr",
-                        archive::RecordVector(base.ParamVector, record));
+        const std::string file = WriteVector("record" + std::to_string(index) + ".kvr",
+                                             archive::RecordVector(base.ParamVector, record));
         std::ostringstream single, singleErr;
         RunCli({"--format", "json", "--decimal-separator", ",", file},
                (dir / "gasflow-calc").string(), ',', single, singleErr);
         EXPECT_EQ(JsonField(line, "volume"), JsonField(single.str(), "volume"))
-            << "line " << record.line << "\n" << line << "\n" << single.str();
-        EXPECT_EQ(Contains(line, "\"status\": \"ok\""), Contains(single.str(), "\"status\": \"ok\""))
-            << line << "\n" << single.str();
+            << "line " << record.line << "\n"
+            << line << "\n"
+            << single.str();
+        EXPECT_EQ(Contains(line, "\"status\": \"ok\""),
+                  Contains(single.str(), "\"status\": \"ok\""))
+            << line << "\n"
+            << single.str();
         ++index;
     }
     EXPECT_EQ(index + 1, lines.size());
@@ -244,7 +247,8 @@ TEST_F(ArchiveCliTest, ByRecordCsvUsesTheChosenSeparator) {
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 3u);
     // The reference inputs over one hour: the reference volume 13558,511 m³.
-    EXPECT_EQ(lines[1], "2;2025-01-01T00:00:00;3600;0,2;9;10;ok;;;3,766253;13558,511;13558,5108;\r");
+    EXPECT_EQ(lines[1],
+              "2;2025-01-01T00:00:00;3600;0,2;9;10;ok;;;3,766253;13558,511;13558,5108;\r");
     EXPECT_EQ(lines[2].substr(0, 2), "3;");
     EXPECT_TRUE(Contains(lines[2], ";27117,0216;")) << lines[2];
 }
@@ -304,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Archive, ArchiveExitStatus, testing::ValuesIn(StatusCas
 
 TEST_F(ArchiveCliTest, HelpListsTheOptions) {
     EXPECT_EQ(Run({"archive", "--help"}), 0);
-    for (const char* option : {"--out", "--format", "--by", "--day-start", "--threads", "--quiet"}) {
+    for (const char* option :
+         {"--out", "--format", "--by", "--day-start", "--threads", "--quiet"}) {
         EXPECT_TRUE(Contains(out.str(), option)) << option;
     }
 }
