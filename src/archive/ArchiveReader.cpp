@@ -32,6 +32,10 @@ constexpr Column NumericColumns[] = {
     Column::DiffPressure, Column::GaugePressure, Column::Temperature,   Column::BaroPressure,
     Column::DensityStd,   Column::Nitrogen,      Column::CarbonDioxide, Column::Period};
 
+// Unreadable lines kept behind a record that waits for its interval before
+// the reader looks ahead for the next time.
+constexpr std::size_t QueueLimit = 4096;
+
 } // namespace
 
 const char* StatusCode(RecordStatus status) {
@@ -208,6 +212,34 @@ void ArchiveReader::CloseOpen(double interval) {
     openIndex_ = -1;
 }
 
+void ArchiveReader::CloseOpenByLookingAhead() {
+    const std::istream::pos_type start = in_.tellg();
+    if (start == std::istream::pos_type(-1)) {
+        return; // a stream that cannot seek: the lines stay queued
+    }
+    const long long lineNumber = lineNumber_;
+    const std::uint64_t bytesRead = bytesRead_;
+    std::string bytes;
+    std::vector<std::string> fields;
+    std::optional<WallSeconds> next;
+    while (!next && ReadLine(bytes)) {
+        SplitFields(LineToUtf8(bytes, layout_.encoding), layout_.delimiter, fields);
+        const int field = layout_.fieldOf[static_cast<int>(Column::Time)];
+        if (field < static_cast<int>(fields.size())) {
+            const auto time = ParseWallTime(fields[static_cast<std::size_t>(field)]);
+            if (time && *time > *lastTime_) {
+                next = time;
+            }
+        }
+    }
+    const ArchiveRecord& open = queue_[static_cast<std::size_t>(openIndex_)];
+    CloseOpen(next ? static_cast<double>(*next - *open.time) : lastInterval_);
+    in_.clear();
+    in_.seekg(start);
+    lineNumber_ = lineNumber;
+    bytesRead_ = bytesRead;
+}
+
 void ArchiveReader::Place(ArchiveRecord& record) {
     if (record.inTimeline) {
         if (openIndex_ >= 0) {
@@ -223,6 +255,9 @@ void ArchiveReader::Place(ArchiveRecord& record) {
         }
     }
     queue_.push_back(std::move(record));
+    if (openIndex_ >= 0 && queue_.size() > QueueLimit) {
+        CloseOpenByLookingAhead();
+    }
 }
 
 bool ArchiveReader::Next(ArchiveRecord& record) {

@@ -41,6 +41,7 @@ private:
     void Fault(ArchiveRecord& record, const char* reason, const std::string& message);
     void Place(ArchiveRecord& record);
     void CloseOpen(double interval);
+    void CloseOpenByLookingAhead();
 
     std::istream& in_;
     double lastInterval_;
@@ -51,7 +52,10 @@ private:
     std::vector<std::string> fields_;
 
     // Records read but not yet given: the record whose interval waits for the
-    // next time (at openIndex_, -1 when none), and the unreadable lines after it.
+    // next time (at openIndex_, -1 when none), and the unreadable lines after
+    // it. When these grow past a few thousand, the reader looks ahead in the
+    // file for the next time instead (on a stream that can seek), so that a
+    // long run of unreadable lines does not fill the memory.
     std::deque<ArchiveRecord> queue_;
     long openIndex_ = -1;
     std::optional<WallSeconds> lastTime_;

@@ -216,6 +216,30 @@ TEST(ArchiveIntervals, UnreadableLinesStayInFileOrder) {
     EXPECT_EQ(records[0].interval, 1800.0);
 }
 
+// Thousands of unreadable lines after a record: the reader finds the next
+// time by looking ahead instead of keeping them all.
+TEST(ArchiveIntervals, LongRunOfUnreadableLines) {
+    std::string bytes = "time;dp;p;t\n2025-01-01 00:00;0,2;9;10\n";
+    for (int i = 0; i < 10000; ++i) {
+        bytes += "?;0,2;9;10\n";
+    }
+    bytes += "2025-01-01 01:00;0,2;9;10\n";
+    const auto records = ReadAll(bytes, 600);
+    ASSERT_EQ(records.size(), 10002u);
+    EXPECT_EQ(records[0].interval, 3600.0);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        ASSERT_EQ(records[i].line, static_cast<long long>(i + 2));
+    }
+    EXPECT_EQ(records[5000].reason, "bad-time");
+    EXPECT_EQ(records.back().interval, 600.0);
+    EXPECT_FALSE(records.back().readFault);
+
+    // With no time after them, the record takes the last record's period.
+    const auto tail = ReadAll(bytes.substr(0, bytes.size() - 26), 600);
+    ASSERT_EQ(tail.size(), 10001u);
+    EXPECT_EQ(tail[0].interval, 600.0);
+}
+
 TEST(ArchiveText, Cp1251LineTextsAreShownInUtf8) {
     const std::string bytes = gasflow::codepage::Utf8ToCp1251("время;перепад;давление;температура\n"
                                                               "2025-01-01 00:00;0,2;девять;10\n");
