@@ -107,6 +107,27 @@ TEST(ArchiveJob, OutputIsTheSameForAnyThreadCountAndBatch) {
     }
 }
 
+// The findings of the limits of application reach each computed record's
+// warnings, from the state that record's run left.
+TEST(ArchiveJob, WarningsComeFromTheFindingsOfEachComputedState) {
+    const calc::CalcState base = OpenedReference();
+    std::istringstream in("time;dp;p;t\n2025-01-01 00:00;0,2;9;10\n2025-01-01 01:00;0;9;10\n"
+                          "2025-01-01 02:00;0,2;0,5;10\n");
+    ArchiveReader reader(in, 3600);
+    JobOptions options;
+    options.findings = [](const calc::CalcState& s) {
+        // At 0.5 kgf/cm² gauge Δp/p exceeds 0.1 (a made-up finding).
+        return s.RunValues.DiffPressure / s.RunValues.Pressure > 0.1
+                   ? std::vector<std::string>{"dp-over-p"}
+                   : std::vector<std::string>{};
+    };
+    std::vector<std::vector<std::string>> warnings;
+    ASSERT_TRUE(RunArchiveJob(base, reader, options, [&warnings](const ArchiveRecord& r) {
+        warnings.push_back(r.warnings);
+    }));
+    EXPECT_EQ(warnings, (std::vector<std::vector<std::string>>{{}, {}, {"dp-over-p"}}));
+}
+
 TEST(ArchiveJob, CancelStopsBetweenBatches) {
     const calc::CalcState base = OpenedReference();
     std::istringstream in(VariedArchive(500));
