@@ -62,9 +62,12 @@ void ArchiveRun::Work(std::string path, char separator, int threads) {
             std::move(batch.begin(), batch.end(), std::back_inserter(done_));
         }
         cancelled_ = !complete;
-    } catch (const std::exception& e) {
+    } catch (const FileError& e) {
         std::lock_guard lock(mutex_);
         error_ = e.what();
+    } catch (const std::exception& e) {
+        std::lock_guard lock(mutex_);
+        error_ = "Архив " + path + ": " + e.what();
     }
     finished_ = true;
 }

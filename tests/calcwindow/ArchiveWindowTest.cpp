@@ -154,6 +154,27 @@ private slots:
         QVERIFY(xlsx.read(2) == "PK");
     }
 
+    // An archive that cannot be read says why in the error box.
+    void reportsAnUnreadableArchive() {
+        openPath = Examples + QStringLiteral("/reference-gost8586.kvr");
+        Trigger("N4");
+        archivePath = folder->filePath(QStringLiteral("bad.csv"));
+        QFile file(archivePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("time;dp;p;temp\n2025-01-01 00:00;0,2;9;10\n");
+        file.close();
+        watchdog.Expect();
+        Trigger("N8");
+        ArchiveWindow* archive = FindArchiveWindow();
+        QVERIFY(archive != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!archive->Running(), 30000);
+        QTRY_COMPARE(watchdog.Pending(), 0);
+        QVERIFY(watchdog.answered.first().critical);
+        QVERIFY(watchdog.answered.first().text.contains(QStringLiteral("«temp»")));
+        QVERIFY(
+            !archive->findChild<QPushButton*>(QStringLiteral("ArchiveExportXlsx"))->isEnabled());
+    }
+
     void cancelsALongRunAndStaysResponsive() {
         // A long archive: twelve 28-day months of minute records.
         QByteArray bytes = "time;dp;p;t\n";
