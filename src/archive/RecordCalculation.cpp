@@ -43,16 +43,17 @@ RecordCalculator::RecordCalculator(const calc::CalcState& base, char separator,
     : base_(base), separator_(separator), findings_(std::move(findings)), work_(base) {}
 
 void RecordCalculator::Compute(ArchiveRecord& record) {
-    // Every record starts from the state the parameter file left, as a
-    // separate run of the file would: nothing of the record before carries over.
+    // Every record starts from the records of a freshly opened parameter
+    // file, as gasflow-calc computes a file: nothing of the record before,
+    // nor of any calculation made on the base state, carries over.
     work_.ParamVector = RecordVector(base_.ParamVector, record);
     work_.ParamFileOpen = base_.ParamFileOpen;
-    work_.RunValues = base_.RunValues;
-    work_.GasResults = base_.GasResults;
-    work_.FlowInputs = base_.FlowInputs;
-    work_.FlowResults = base_.FlowResults;
-    work_.IterationPasses = base_.IterationPasses;
-    work_.ResultsTable.volume = base_.ResultsTable.volume;
+    work_.RunValues = calc::RunValuesRecord{};
+    work_.GasResults = gas::GasResultsRecord{};
+    work_.FlowInputs = flow::FlowInputsRecord{};
+    work_.FlowResults = flow::FlowResultsRecord{};
+    work_.IterationPasses = 0;
+    work_.ResultsTable.volume.clear();
 
     std::string methodMessage;
     calc::RunOptions options;

@@ -21,8 +21,9 @@ state::ParamVectorType RecordVector(const state::ParamVectorType& base,
 // keeps a working state of its own), any number over the same base state.
 class RecordCalculator {
 public:
-    // `base` is the state the parameter file was opened into; it must outlive
-    // the calculator and not change. `separator` is the decimal separator of
+    // `base` holds the parameter vector (the state a parameter file was
+    // opened into, or the window's); only its vector and ParamFileOpen are
+    // used. It must outlive the calculator and not change. `separator` is the decimal separator of
     // the volume texts; `findings` gives the warnings of an Ok record (none
     // when empty).
     RecordCalculator(const calc::CalcState& base, char separator, FindingCodes findings);

@@ -5,6 +5,8 @@
 #include "archive/ArchiveOutput.h"
 #include "archive/ArchiveTotals.h"
 #include "files/ParamFile.h"
+#include "run/CalcRun.h"
+#include "state/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,20 @@ TEST(ArchiveJob, OutputIsTheSameForAnyThreadCountAndBatch) {
         EXPECT_EQ(JsonOutput(base, archive, threads, batch), single)
             << threads << " threads, batches of " << batch;
     }
+}
+
+// The window's state has run calculations before; what they left in its
+// records does not reach the archive's records.
+TEST(ArchiveJob, EarlierCalculationsOfTheBaseDoNotCarryOver) {
+    const calc::CalcState fresh = OpenedReference();
+    calc::CalcState used = OpenedReference();
+    used.ParamVector[state::slot::DiffPressure] = -0.3; // a fault half-way through the flow
+    calc::RunOptions options;
+    options.writeListings = false;
+    ASSERT_EQ(calc::RunCalculation(used, options).status, calc::RunStatus::Error);
+    used.ParamVector = fresh.ParamVector;
+    const std::string archive = VariedArchive(300);
+    EXPECT_EQ(JsonOutput(used, archive, 2, 64), JsonOutput(fresh, archive, 2, 64));
 }
 
 // The findings of the limits of application reach each computed record's
