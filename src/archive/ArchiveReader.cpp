@@ -84,6 +84,11 @@ ArchiveReader::ArchiveReader(std::istream& in, double lastInterval)
 
 bool ArchiveReader::ReadLine(std::string& line) {
     if (!std::getline(in_, line)) {
+        if (in_.bad()) {
+            // A read that failed is no end of the archive: the job stops.
+            throw ArchiveError("Архив не дочитан: ошибка чтения после строки " +
+                               std::to_string(lineNumber_));
+        }
         return false;
     }
     ++lineNumber_;

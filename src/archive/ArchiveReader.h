@@ -28,7 +28,8 @@ public:
 
     // The next record in file order; false at the end of the file. A line
     // that cannot be read comes as a record with readFault set, status Error,
-    // its reason and message. Empty lines are skipped.
+    // its reason and message. Empty lines are skipped. Throws ArchiveError
+    // when reading the file fails before its end.
     bool Next(ArchiveRecord& record);
 
     // Bytes of the file consumed so far.

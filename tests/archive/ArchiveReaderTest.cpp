@@ -240,6 +240,36 @@ TEST(ArchiveIntervals, LongRunOfUnreadableLines) {
     EXPECT_EQ(tail[0].interval, 600.0);
 }
 
+// A stream buffer that gives its text and then fails, as a file on a
+// vanishing drive does.
+class FailingAfter : public std::stringbuf {
+public:
+    using std::stringbuf::stringbuf;
+
+protected:
+    int_type underflow() override {
+        const int_type c = std::stringbuf::underflow();
+        if (c == traits_type::eof()) {
+            throw std::ios_base::failure("read failed");
+        }
+        return c;
+    }
+};
+
+TEST(ArchiveText, AFailedReadStopsTheJob) {
+    FailingAfter buffer("time;dp;p;t\n2025-01-01 00:00;0,2;9;10\n2025-01-01 01:00;0,2");
+    std::istream in(&buffer);
+    ArchiveReader reader(in, 3600);
+    ArchiveRecord record;
+    try {
+        while (reader.Next(record)) {
+        }
+        FAIL() << "no error";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("после строки 2"), std::string::npos) << e.what();
+    }
+}
+
 TEST(ArchiveText, Cp1251LineTextsAreShownInUtf8) {
     const std::string bytes = gasflow::codepage::Utf8ToCp1251("время;перепад;давление;температура\n"
                                                               "2025-01-01 00:00;0,2;девять;10\n");
