@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev
+    libcli11-dev
     libzip-dev libpugixml-dev
     python3 python3-openpyxl
     xvfb xauth xdotool xclip x11-utils imagemagick

@@ -2,6 +2,7 @@
 
 #include "app/About1.h"
 #include "app/ProgramIcon.h"
+#include "calcwindow/ArchiveWindow.h"
 #include "calcwindow/EditState.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
@@ -259,6 +260,7 @@ void TFormR::BuildMenu() {
     addItem("N4", QStringLiteral("&ОТКРЫТЬ"), &TFormR::N4Click);
     addItem("N5", QStringLiteral("&СОХРАНИТЬ"), &TFormR::N5Click);
     addItem("N6", QStringLiteral("&СОХРАНИТЬ КАК..."), &TFormR::N6Click);
+    addItem("N8", QStringLiteral("Пересчёт по архиву…"), &TFormR::N8Click);
     file->addSeparator()->setObjectName(QStringLiteral("N2"));
     addItem("N3", QStringLiteral("&ВЫХОД"), &TFormR::N3Click);
     QAction* about = bar->addAction(QStringLiteral("&О ПРОГРАММЕ"));
@@ -869,6 +871,14 @@ void TFormR::N5Click() {
                                          QString::fromStdString(Program().ParamFile.path),
                                          QString::fromUtf8(error.what())));
     }
+}
+
+void TFormR::N8Click() {
+    // The archive is computed over the inputs on show.
+    if (!StorePendingEdits()) {
+        return;
+    }
+    StartArchiveRecalculation(this, Program());
 }
 
 void TFormR::N6Click() {

@@ -59,6 +59,7 @@ public:
     void N5Click();           // "&СОХРАНИТЬ"
     void N6Click();           // "&СОХРАНИТЬ КАК..."
     void N7Click();           // "&О ПРОГРАММЕ"
+    void N8Click();           // "Пересчёт по архиву…"
     void SpeedButton1Click(); // "РАСЧЁТ РАСХОДА"
     void SpeedButton2Click(); // "&ВЫХОД"
     void SpeedButton3Click(); // "ОТЧЁТ"

@@ -1,7 +1,7 @@
 # The windows of the desktop program on Qt Widgets, as a static library that
 # the program and the window tests link. The calculation window lives here;
 # src/app adds the launcher, the About and the orifice-plate windows.
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Charts)
 
 add_library(gasflow_gui STATIC)
 add_library(gasflow::gui ALIAS gasflow_gui)
@@ -22,8 +22,13 @@ target_sources(gasflow_gui PRIVATE
     SteelMatch.cpp
     ProgramCalcState.h
     ProgramCalcState.cpp
-
     FindingsPanel.h
-    FindingsPanel.cpp)
+    FindingsPanel.cpp
+    ArchiveRun.h
+    ArchiveRun.cpp
+    ArchiveTableModel.h
+    ArchiveTableModel.cpp
+    ArchiveWindow.h
+    ArchiveWindow.cpp)
 set_target_properties(gasflow_gui PROPERTIES AUTOMOC ON)
-target_link_libraries(gasflow_gui PUBLIC gasflow::core Qt6::Widgets)
+target_link_libraries(gasflow_gui PUBLIC gasflow::core Qt6::Widgets Qt6::Charts)

@@ -1,5 +1,7 @@
 #include "cli/CalcCli.h"
 
+#include "cli/ArchiveCli.h"
+
 #include "files/ParamFile.h"
 #include "files/Report.h"
 #include "limits/ApplicationLimits.h"
@@ -306,6 +308,7 @@ std::string UsageText() {
     return "Использование: gasflow-calc [--format text|json] [--decimal-separator C]\n"
            "                    [--data-dir DIR] [--strict] FILE.kvr [FILE.kvr ...]\n"
            "       gasflow-calc [...] --report OUT.xlsx FILE.kvr\n"
+           "       gasflow-calc archive FILE.kvr ARCHIVE.csv [...]   (см. archive --help)\n"
            "\n"
            "Рассчитывает расход газа по файлам параметров (*.kvr) так же, как кнопка\n"
            "\"РАСЧЁТ РАСХОДА\" окна расчёта, файл за файлом.\n"
@@ -387,6 +390,10 @@ char LocaleDecimalSeparator() {
 
 int RunCli(const std::vector<std::string>& args, const std::string& executablePath,
            char localeSeparator, std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args.front() == "archive") {
+        return RunArchiveCli(std::vector<std::string>(args.begin() + 1, args.end()),
+                             localeSeparator, out, err, IsTerminalStderr(err));
+    }
     Arguments arguments;
     try {
         arguments = ParseArguments(args, localeSeparator);

@@ -252,11 +252,14 @@ Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptio
     if (w.PipeDiameter == 0) {
         return Refusal::ZeroPipe;
     }
-    flow::CalcOrificeFlow(state.FlowInputs, state.FlowResults, state.IterationPasses, w.Temperature,
-                          w.Pressure, w.DiffPressure, w.Bore, w.PipeDiameter, w.DensityStd, g.Rho,
-                          g.Kappa, g.Mu, g.K, Digits, static_cast<std::uint8_t>(s.standard),
-                          flow::FlowOptions{state.ListingDir, options.separator, true});
-    ShowResults(state, plateSteel, pipeSteel, options.separator);
+    flow::CalcOrificeFlow(
+        state.FlowInputs, state.FlowResults, state.IterationPasses, w.Temperature, w.Pressure,
+        w.DiffPressure, w.Bore, w.PipeDiameter, w.DensityStd, g.Rho, g.Kappa, g.Mu, g.K, Digits,
+        static_cast<std::uint8_t>(s.standard),
+        flow::FlowOptions{state.ListingDir, options.separator, options.writeListings});
+    if (options.showResults) {
+        ShowResults(state, plateSteel, pipeSteel, options.separator);
+    }
     return Refusal::None;
 }
 

@@ -27,6 +27,12 @@ struct RunOptions {
     std::optional<std::string> pipeSteelText;
     // Shows a compressibility method's refusal (the window's modal box).
     gas::MethodErrorReporter reportMethodError;
+    // False: the flow calculation writes no steel listing files (a record of
+    // an archive among thousands).
+    bool writeListings = true;
+    // False: rows 2 to 40 of the results table keep their reset texts; the
+    // records and the volume text are filled as always.
+    bool showResults = true;
 };
 
 enum class RunStatus {

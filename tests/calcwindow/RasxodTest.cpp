@@ -217,8 +217,8 @@ private slots:
             file.append(item->isSeparator() ? QStringLiteral("-")
                                             : item->objectName() + ' ' + item->text());
         }
-        QCOMPARE(file, (QStringList{"N4 &ОТКРЫТЬ", "N5 &СОХРАНИТЬ", "N6 &СОХРАНИТЬ КАК...", "-",
-                                    "N3 &ВЫХОД"}));
+        QCOMPARE(file, (QStringList{"N4 &ОТКРЫТЬ", "N5 &СОХРАНИТЬ", "N6 &СОХРАНИТЬ КАК...",
+                                    "N8 Пересчёт по архиву…", "-", "N3 &ВЫХОД"}));
     }
 
     // Enter stores the typed number into the edit's slot and moves the focus

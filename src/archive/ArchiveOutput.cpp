@@ -1,0 +1,232 @@
+#include "archive/ArchiveOutput.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace gasflow::archive {
+
+namespace {
+
+// A CSV field: in double quotes (with inner quotes doubled) when it holds
+// the delimiter, a quote or a line end.
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+// A number field as read, with its decimal point written as `separator`.
+std::string InputAsRead(const ArchiveRecord& record, Column column, char separator) {
+    std::string text = record.texts[static_cast<int>(column)];
+    if (record.Has(column) && column != Column::Time) {
+        for (char& c : text) {
+            if (c == '.' || c == ',') {
+                c = separator;
+            }
+        }
+    }
+    return text;
+}
+
+std::string TimeText(const ArchiveRecord& record) {
+    return record.time ? FormatWallTime(*record.time)
+                       : record.texts[static_cast<int>(Column::Time)];
+}
+
+std::string CsvHeading(Column column) {
+    switch (column) {
+    case Column::DiffPressure:
+        return "Перепад давления (dp)";
+    case Column::GaugePressure:
+        return "Избыточное давление (p)";
+    case Column::Temperature:
+        return "Температура (t)";
+    case Column::BaroPressure:
+        return "Барометрическое давление (baro)";
+    case Column::DensityStd:
+        return "Плотность при с.у., кг/м3 (rho)";
+    case Column::Nitrogen:
+        return "Азот, % (n2)";
+    case Column::CarbonDioxide:
+        return "Диоксид углерода, % (co2)";
+    case Column::Period:
+        return "Период, с (period)";
+    case Column::Time:
+        break;
+    }
+    return "Время (time)";
+}
+
+std::string JoinedWarnings(const std::vector<std::string>& warnings) {
+    std::string joined;
+    for (const std::string& w : warnings) {
+        joined += (joined.empty() ? "" : " ") + w;
+    }
+    return joined;
+}
+
+std::string JsonTimeOrNull(const std::optional<WallSeconds>& time) {
+    return time ? JsonText(FormatWallTime(*time)) : "null";
+}
+
+} // namespace
+
+std::string NumberText(double value, char separator) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    for (char& c : text) {
+        if (c == '.') {
+            c = separator;
+        }
+    }
+    return text;
+}
+
+std::string JsonText(std::string_view text) {
+    std::string json = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '"':
+            json += "\\\"";
+            break;
+        case '\\':
+            json += "\\\\";
+            break;
+        case '\n':
+            json += "\\n";
+            break;
+        case '\r':
+            json += "\\r";
+            break;
+        case '\t':
+            json += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+                json += escaped;
+            } else {
+                json += c;
+            }
+        }
+    }
+    json += '"';
+    return json;
+}
+
+std::string TotalsText(const Sums& totals, char separator) {
+    std::string text = "Итого: объём " + NumberText(static_cast<double>(totals.volume), separator) +
+                       " м3; записей " + std::to_string(totals.records) + ", из них исключено " +
+                       std::to_string(totals.excluded) + " общей длительностью " +
+                       NumberText(static_cast<double>(totals.excludedSeconds), separator) + " с";
+    if (totals.first) {
+        text += "; с " + FormatWallTime(*totals.first) + " по " + FormatWallTime(*totals.last);
+    }
+    return text;
+}
+
+ArchiveOutput::ArchiveOutput(std::ostream& out, OutputFormat format, Grouping grouping,
+                             const ArchiveLayout& layout, char separator)
+    : out_(out), format_(format), grouping_(grouping), layout_(layout), separator_(separator) {}
+
+void ArchiveOutput::Begin() {
+    if (format_ != OutputFormat::Csv) {
+        return;
+    }
+    out_ << "\xEF\xBB\xBF";
+    if (grouping_ != Grouping::Record) {
+        out_ << (grouping_ == Grouping::Hour ? "Час" : "Газовые сутки")
+             << ";Объём, м3;Записей;Исключено записей;Исключено, с\r\n";
+        return;
+    }
+    out_ << "Строка;Время;Интервал, с";
+    for (int i = 1; i < ColumnCount; ++i) {
+        if (layout_.fieldOf[i] >= 0) {
+            out_ << ';' << CsvField(CsvHeading(static_cast<Column>(i)));
+        }
+    }
+    out_ << ";Статус;Причина;Сообщение;qc, м3/с;Объём, м3;Нарастающий объём, м3;Замечания\r\n";
+}
+
+void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) {
+    const bool computed = !record.readFault;
+    const bool ok = record.status == RecordStatus::Ok;
+    if (format_ == OutputFormat::Csv) {
+        out_ << record.line << ';' << CsvField(TimeText(record)) << ';'
+             << (record.inTimeline ? NumberText(record.interval, separator_) : "");
+        for (int i = 1; i < ColumnCount; ++i) {
+            if (layout_.fieldOf[i] >= 0) {
+                out_ << ';' << CsvField(InputAsRead(record, static_cast<Column>(i), separator_));
+            }
+        }
+        out_ << ';' << StatusCode(record.status) << ';' << CsvField(record.reason) << ';'
+             << CsvField(record.message) << ';' << (ok ? NumberText(record.qc, separator_) : "")
+             << ';' << (computed ? CsvField(record.volumeText) : "") << ';'
+             << NumberText(static_cast<double>(cumulative), separator_) << ';'
+             << CsvField(JoinedWarnings(record.warnings)) << "\r\n";
+        return;
+    }
+    out_ << "{\"line\": " << record.line << ", \"time\": " << JsonTimeOrNull(record.time)
+         << ", \"interval\": " << (record.inTimeline ? NumberText(record.interval, '.') : "null")
+         << ", \"inputs\": {";
+    bool first = true;
+    for (int i = 1; i < ColumnCount; ++i) {
+        if (layout_.fieldOf[i] >= 0) {
+            out_ << (first ? "" : ", ") << JsonText(ColumnKey(static_cast<Column>(i))) << ": "
+                 << JsonText(record.texts[i]);
+            first = false;
+        }
+    }
+    out_ << "}, \"status\": \"" << StatusCode(record.status)
+         << "\", \"reason\": " << (record.reason.empty() ? "null" : JsonText(record.reason))
+         << ", \"message\": " << (record.message.empty() ? "null" : JsonText(record.message))
+         << ", \"qc\": " << (ok ? NumberText(record.qc, '.') : "null")
+         << ", \"volume\": " << (computed ? JsonText(record.volumeText) : "null")
+         << ", \"cumulative\": " << NumberText(static_cast<double>(cumulative), '.')
+         << ", \"warnings\": [";
+    for (std::size_t i = 0; i < record.warnings.size(); ++i) {
+        out_ << (i ? ", " : "") << JsonText(record.warnings[i]);
+    }
+    out_ << "]}\n";
+}
+
+void ArchiveOutput::Row(const GroupRow& row) {
+    const Sums& s = row.sums;
+    if (format_ == OutputFormat::Csv) {
+        out_ << FormatWallTime(row.start) << ';'
+             << NumberText(static_cast<double>(s.volume), separator_) << ';' << s.records << ';'
+             << s.excluded << ';' << NumberText(static_cast<double>(s.excludedSeconds), separator_)
+             << "\r\n";
+        return;
+    }
+    out_ << "{\"start\": " << JsonText(FormatWallTime(row.start))
+         << ", \"volume\": " << NumberText(static_cast<double>(s.volume), '.')
+         << ", \"records\": " << s.records << ", \"excluded\": " << s.excluded
+         << ", \"excluded_seconds\": " << NumberText(static_cast<double>(s.excludedSeconds), '.')
+         << "}\n";
+}
+
+void ArchiveOutput::Totals(const Sums& totals) {
+    if (format_ != OutputFormat::Json) {
+        return;
+    }
+    out_ << "{\"totals\": {\"volume\": " << NumberText(static_cast<double>(totals.volume), '.')
+         << ", \"records\": " << totals.records << ", \"excluded\": " << totals.excluded
+         << ", \"excluded_seconds\": "
+         << NumberText(static_cast<double>(totals.excludedSeconds), '.')
+         << ", \"first\": " << JsonTimeOrNull(totals.first)
+         << ", \"last\": " << JsonTimeOrNull(totals.last) << "}}\n";
+}
+
+} // namespace gasflow::archive

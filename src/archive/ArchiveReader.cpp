@@ -1,0 +1,297 @@
+#include "archive/ArchiveReader.h"
+
+#include "platform/NumberText.h"
+
+#include <algorithm>
+
+namespace gasflow::archive {
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool IsRequired(Column column) {
+    return column == Column::Time || column == Column::DiffPressure ||
+           column == Column::GaugePressure || column == Column::Temperature;
+}
+
+std::string ColumnTitle(Column column) {
+    return std::string("«") + ColumnKey(column) + "»";
+}
+
+// The numeric columns in the order their faults are reported.
+constexpr Column NumericColumns[] = {
+    Column::DiffPressure, Column::GaugePressure, Column::Temperature,   Column::BaroPressure,
+    Column::DensityStd,   Column::Nitrogen,      Column::CarbonDioxide, Column::Period};
+
+// Unreadable lines kept behind a record that waits for its interval before
+// the reader looks ahead for the next time.
+constexpr std::size_t QueueLimit = 4096;
+
+} // namespace
+
+const char* StatusCode(RecordStatus status) {
+    switch (status) {
+    case RecordStatus::Ok:
+        return "ok";
+    case RecordStatus::Refused:
+        return "refused";
+    case RecordStatus::Error:
+        break;
+    }
+    return "error";
+}
+
+ArchiveReader::ArchiveReader(std::istream& in, double lastInterval)
+    : in_(in), lastInterval_(lastInterval) {
+    std::string header;
+    // The header is the first line that is not empty.
+    bool found = false;
+    while (ReadLine(header)) {
+        if (lineNumber_ == 1 && header.size() >= 2 &&
+            ((header[0] == '\xFF' && header[1] == '\xFE') ||
+             (header[0] == '\xFE' && header[1] == '\xFF'))) {
+            throw ArchiveError("Архив записан в кодировке UTF-16; сохраните его в UTF-8 или "
+                               "Windows-1251");
+        }
+        if (lineNumber_ == 1 && header.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            header.erase(0, 3);
+            layout_.encoding = Encoding::Utf8;
+        } else if (lineNumber_ == 1) {
+            layout_.encoding = DetectEncoding(header);
+        }
+        if (!TrimBlanks(header).empty()) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        throw ArchiveError("Архив пуст: в нём нет строки заголовка");
+    }
+    layout_ = ParseHeader(LineToUtf8(header, layout_.encoding), layout_.encoding);
+    if (layout_.delimiter == ',') {
+        decimalSeparator_ = '.';
+    }
+}
+
+bool ArchiveReader::ReadLine(std::string& line) {
+    if (!std::getline(in_, line)) {
+        if (in_.bad()) {
+            // A read that failed is no end of the archive: the job stops.
+            throw ArchiveError("Архив не дочитан: ошибка чтения после строки " +
+                               std::to_string(lineNumber_));
+        }
+        return false;
+    }
+    ++lineNumber_;
+    bytesRead_ += line.size() + 1;
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return true;
+}
+
+void ArchiveReader::Fault(ArchiveRecord& record, const char* reason, const std::string& message) {
+    if (record.readFault) {
+        return; // the first fault of a line is the one reported
+    }
+    record.readFault = true;
+    record.status = RecordStatus::Error;
+    record.reason = reason;
+    record.message = "Строка " + std::to_string(record.line) + ": " + message;
+}
+
+void ArchiveReader::ReadNumbers(ArchiveRecord& record) {
+    // The decimal separator, unless the delimiter settles it, is the first
+    // one seen in a numeric field; a field with the other one is no number.
+    if (decimalSeparator_ == 0) {
+        for (Column c : NumericColumns) {
+            const std::string& text = record.texts[static_cast<int>(c)];
+            if (text.find(',') != std::string::npos) {
+                decimalSeparator_ = ',';
+                break;
+            }
+            if (text.find('.') != std::string::npos) {
+                decimalSeparator_ = '.';
+                break;
+            }
+        }
+    }
+    const char separator = decimalSeparator_ == 0 ? '.' : decimalSeparator_;
+    for (Column c : NumericColumns) {
+        const int i = static_cast<int>(c);
+        if (!layout_.Has(c) || record.texts[i].empty()) {
+            continue;
+        }
+        try {
+            record.values[i] = text::TextToFloat(record.texts[i], separator);
+            record.given[i] = true;
+        } catch (const ConversionError&) {
+            Fault(record, "not-a-number",
+                  "в поле " + ColumnTitle(c) + " не число: \"" + record.texts[i] + "\"");
+            continue;
+        }
+        if (c == Column::Period && !(record.values[i] > 0)) {
+            record.given[i] = false;
+            Fault(record, "bad-period",
+                  "период в поле «period» должен быть больше нуля: \"" + record.texts[i] + "\"");
+        }
+    }
+}
+
+void ArchiveReader::ReadRecord(const std::string& bytes, ArchiveRecord& record) {
+    record = ArchiveRecord{};
+    record.line = lineNumber_;
+    const std::string line = LineToUtf8(bytes, layout_.encoding);
+    SplitFields(line, layout_.delimiter, fields_);
+
+    for (std::size_t i = static_cast<std::size_t>(layout_.namedFields); i < fields_.size(); ++i) {
+        if (!TrimBlanks(fields_[i]).empty()) {
+            Fault(record, "extra-field",
+                  "лишнее поле " + std::to_string(i + 1) + " (в заголовке " +
+                      std::to_string(layout_.namedFields) + " столбцов): \"" + fields_[i] + "\"");
+            break;
+        }
+    }
+    for (int i = 0; i < ColumnCount; ++i) {
+        const auto c = static_cast<Column>(i);
+        const int field = layout_.fieldOf[i];
+        if (field < 0) {
+            continue;
+        }
+        if (field < static_cast<int>(fields_.size())) {
+            record.texts[i] = std::string(TrimBlanks(fields_[field]));
+        }
+        if (record.texts[i].empty() && IsRequired(c)) {
+            Fault(record, "missing-field", "нет значения в поле " + ColumnTitle(c));
+        }
+    }
+
+    const std::string& timeText = record.texts[static_cast<int>(Column::Time)];
+    if (!timeText.empty()) {
+        record.time = ParseWallTime(timeText);
+        if (record.time) {
+            record.given[static_cast<int>(Column::Time)] = true;
+        } else {
+            Fault(record, "bad-time",
+                  "время \"" + timeText +
+                      "\" не прочитано (ожидается ГГГГ-ММ-ДД чч:мм[:сс], ГГГГ-ММ-ДДTчч:мм[:сс] "
+                      "или ДД.ММ.ГГГГ чч:мм[:сс])");
+        }
+    }
+    ReadNumbers(record);
+
+    if (record.time && lastTime_ && *record.time <= *lastTime_) {
+        Fault(record, "time-not-increasing",
+              "время " + FormatWallTime(*record.time) + " не позже времени " +
+                  FormatWallTime(*lastTime_) + " в строке " + std::to_string(lastTimeLine_));
+        return;
+    }
+    if (record.time) {
+        record.inTimeline = true;
+    }
+}
+
+void ArchiveReader::CloseOpen(double interval) {
+    if (openIndex_ < 0) {
+        return;
+    }
+    ArchiveRecord& open = queue_[static_cast<std::size_t>(openIndex_)];
+    open.interval = interval;
+    if (!(interval > 0) && !open.readFault) {
+        open.readFault = true;
+        open.status = RecordStatus::Error;
+        open.reason = "no-interval";
+        open.message = "Строка " + std::to_string(open.line) +
+                       ": длительность последней записи не задана: в архиве нет её периода "
+                       "(period), а период измерения в файле параметров равен нулю";
+    }
+    openIndex_ = -1;
+}
+
+void ArchiveReader::CloseOpenByLookingAhead() {
+    const std::istream::pos_type start = in_.tellg();
+    if (start == std::istream::pos_type(-1)) {
+        return; // a stream that cannot seek: the lines stay queued
+    }
+    const long long lineNumber = lineNumber_;
+    const std::uint64_t bytesRead = bytesRead_;
+    std::string bytes;
+    std::vector<std::string> fields;
+    std::optional<WallSeconds> next;
+    while (!next && ReadLine(bytes)) {
+        SplitFields(LineToUtf8(bytes, layout_.encoding), layout_.delimiter, fields);
+        const int field = layout_.fieldOf[static_cast<int>(Column::Time)];
+        if (field < static_cast<int>(fields.size())) {
+            const auto time = ParseWallTime(fields[static_cast<std::size_t>(field)]);
+            if (time && *time > *lastTime_) {
+                next = time;
+            }
+        }
+    }
+    const ArchiveRecord& open = queue_[static_cast<std::size_t>(openIndex_)];
+    CloseOpen(next ? static_cast<double>(*next - *open.time) : lastInterval_);
+    in_.clear();
+    in_.seekg(start);
+    lineNumber_ = lineNumber;
+    bytesRead_ = bytesRead;
+}
+
+void ArchiveReader::Place(ArchiveRecord& record) {
+    if (record.inTimeline) {
+        if (openIndex_ >= 0) {
+            const ArchiveRecord& open = queue_[static_cast<std::size_t>(openIndex_)];
+            CloseOpen(static_cast<double>(*record.time - *open.time));
+        }
+        lastTime_ = record.time;
+        lastTimeLine_ = record.line;
+        if (record.Has(Column::Period)) {
+            record.interval = record.Value(Column::Period);
+        } else {
+            openIndex_ = static_cast<long>(queue_.size());
+        }
+    }
+    queue_.push_back(std::move(record));
+    if (openIndex_ >= 0 && queue_.size() > QueueLimit) {
+        CloseOpenByLookingAhead();
+    }
+}
+
+bool ArchiveReader::Next(ArchiveRecord& record) {
+    std::string bytes;
+    while (queue_.empty() || openIndex_ == 0) {
+        if (ended_) {
+            break;
+        }
+        if (!ReadLine(bytes)) {
+            ended_ = true;
+            CloseOpen(lastInterval_);
+            break;
+        }
+        if (TrimBlanks(bytes).empty()) {
+            continue;
+        }
+        ArchiveRecord read;
+        ReadRecord(bytes, read);
+        Place(read);
+    }
+    if (queue_.empty()) {
+        return false;
+    }
+    record = std::move(queue_.front());
+    queue_.pop_front();
+    if (openIndex_ >= 0) {
+        --openIndex_;
+    }
+    return true;
+}
+
+} // namespace gasflow::archive

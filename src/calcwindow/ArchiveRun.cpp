@@ -1,0 +1,98 @@
+#include "calcwindow/ArchiveRun.h"
+
+#include "archive/ArchiveJob.h"
+#include "archive/ArchiveReader.h"
+#include "platform/CodePage.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace gasflow::calcwindow {
+
+ArchiveRun::~ArchiveRun() {
+    cancel_ = true;
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void ArchiveRun::Start(const calc::CalcState& base, const std::string& path, char separator,
+                       int threads) {
+    base_ = base;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(codepage::PathFromUtf8(path), ec);
+    totalBytes_ = ec ? 0 : static_cast<std::uint64_t>(size);
+    thread_ = std::thread([this, path, separator, threads] { Work(path, separator, threads); });
+}
+
+void ArchiveRun::Work(std::string path, char separator, int threads) {
+    try {
+        std::ifstream in(codepage::PathFromUtf8(path), std::ios::binary);
+        if (!in) {
+            throw FileError("Архив " + path + " не открыт: File not found", 2);
+        }
+        archive::ArchiveReader reader(in, archive::ParamFilePeriodSeconds(base_.ParamVector));
+        {
+            std::lock_guard lock(mutex_);
+            layout_ = reader.Layout();
+        }
+        hasLayout_ = true;
+        archive::JobOptions options;
+        options.threads = threads > 0
+                              ? threads
+                              : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        options.separator = separator;
+        options.batchRecords = 1024;
+        options.cancel = &cancel_;
+        options.progress = [this](const archive::JobProgress& p) { bytesRead_ = p.bytesRead; };
+        std::vector<archive::ArchiveRecord> batch;
+        const bool complete = archive::RunArchiveJob(
+            base_, reader, options, [this, &batch](const archive::ArchiveRecord& record) {
+                batch.push_back(record);
+                if (batch.size() >= 256) {
+                    std::lock_guard lock(mutex_);
+                    std::move(batch.begin(), batch.end(), std::back_inserter(done_));
+                    batch.clear();
+                }
+            });
+        {
+            std::lock_guard lock(mutex_);
+            std::move(batch.begin(), batch.end(), std::back_inserter(done_));
+        }
+        cancelled_ = !complete;
+    } catch (const FileError& e) {
+        std::lock_guard lock(mutex_);
+        error_ = e.what();
+    } catch (const std::exception& e) {
+        std::lock_guard lock(mutex_);
+        error_ = "Архив " + path + ": " + e.what();
+    }
+    finished_ = true;
+}
+
+void ArchiveRun::Collect(std::vector<archive::ArchiveRecord>& into) {
+    std::lock_guard lock(mutex_);
+    std::move(done_.begin(), done_.end(), std::back_inserter(into));
+    done_.clear();
+}
+
+double ArchiveRun::Fraction() const {
+    if (finished_) {
+        return 1.0;
+    }
+    return totalBytes_ > 0 ? std::min(1.0, static_cast<double>(bytesRead_) / totalBytes_) : 0.0;
+}
+
+std::string ArchiveRun::ErrorText() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+archive::ArchiveLayout ArchiveRun::Layout() const {
+    std::lock_guard lock(mutex_);
+    return layout_;
+}
+
+} // namespace gasflow::calcwindow

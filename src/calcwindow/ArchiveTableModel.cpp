@@ -1,0 +1,161 @@
+#include "calcwindow/ArchiveTableModel.h"
+
+#include "archive/ArchiveOutput.h"
+
+#include <QColor>
+
+namespace gasflow::calcwindow {
+
+namespace {
+
+// Columns before and after the inputs.
+constexpr int LeadColumns = 3;  // line, time, interval
+constexpr int TrailColumns = 5; // status, reason, qc, volume, cumulative
+
+QString InputHeading(archive::Column column) {
+    switch (column) {
+    case archive::Column::DiffPressure:
+        return QStringLiteral("Перепад");
+    case archive::Column::GaugePressure:
+        return QStringLiteral("Изб. давление");
+    case archive::Column::Temperature:
+        return QStringLiteral("Температура");
+    case archive::Column::BaroPressure:
+        return QStringLiteral("Барометр");
+    case archive::Column::DensityStd:
+        return QStringLiteral("ρс, кг/м3");
+    case archive::Column::Nitrogen:
+        return QStringLiteral("Азот, %");
+    case archive::Column::CarbonDioxide:
+        return QStringLiteral("CO2, %");
+    case archive::Column::Period:
+        return QStringLiteral("Период, с");
+    case archive::Column::Time:
+        break;
+    }
+    return QStringLiteral("Время");
+}
+
+} // namespace
+
+ArchiveTableModel::ArchiveTableModel(char separator, QObject* parent)
+    : QAbstractTableModel(parent), separator_(separator) {
+    layout_.fieldOf.fill(-1);
+}
+
+QColor ArchiveTableModel::ExcludedColor() {
+    return QColor(255, 214, 214);
+}
+
+void ArchiveTableModel::SetLayout(const archive::ArchiveLayout& layout) {
+    beginResetModel();
+    layout_ = layout;
+    inputs_.clear();
+    for (int i = 1; i < archive::ColumnCount; ++i) {
+        if (layout.fieldOf[i] >= 0) {
+            inputs_.push_back(static_cast<archive::Column>(i));
+        }
+    }
+    endResetModel();
+}
+
+void ArchiveTableModel::Append(std::vector<archive::ArchiveRecord>&& records) {
+    if (records.empty()) {
+        return;
+    }
+    const int first = static_cast<int>(records_.size());
+    beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
+    for (archive::ArchiveRecord& record : records) {
+        if (!record.Excluded()) {
+            sum_ += record.volume;
+        }
+        cumulative_.push_back(static_cast<double>(sum_));
+        records_.push_back(std::move(record));
+    }
+    endInsertRows();
+}
+
+int ArchiveTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(records_.size());
+}
+
+int ArchiveTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : LeadColumns + static_cast<int>(inputs_.size()) + TrailColumns;
+}
+
+QString ArchiveTableModel::Cell(const archive::ArchiveRecord& r, std::size_t row,
+                                int column) const {
+    const auto number = [this](double v) {
+        return QString::fromStdString(archive::NumberText(v, separator_));
+    };
+    if (column == 0) {
+        return QString::number(r.line);
+    }
+    if (column == 1) {
+        return QString::fromStdString(r.time ? archive::FormatWallTime(*r.time)
+                                             : r.texts[static_cast<int>(archive::Column::Time)]);
+    }
+    if (column == 2) {
+        return r.inTimeline ? number(r.interval) : QString();
+    }
+    const int input = column - LeadColumns;
+    if (input < static_cast<int>(inputs_.size())) {
+        return QString::fromStdString(r.texts[static_cast<int>(inputs_[input])]);
+    }
+    switch (input - static_cast<int>(inputs_.size())) {
+    case 0:
+        return QString::fromLatin1(archive::StatusCode(r.status));
+    case 1:
+        return QString::fromStdString(r.message);
+    case 2:
+        return r.Excluded() ? QString() : number(r.qc);
+    case 3:
+        return r.Excluded() ? QString() : QString::fromStdString(r.volumeText);
+    default:
+        return number(cumulative_[row]);
+    }
+}
+
+QVariant ArchiveTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(records_.size())) {
+        return {};
+    }
+    const auto row = static_cast<std::size_t>(index.row());
+    const archive::ArchiveRecord& r = records_[row];
+    switch (role) {
+    case Qt::DisplayRole:
+        return Cell(r, row, index.column());
+    case Qt::BackgroundRole:
+        return r.Excluded() ? QVariant(ExcludedColor()) : QVariant();
+    case Qt::ToolTipRole:
+        return r.message.empty() ? QVariant() : QVariant(QString::fromStdString(r.message));
+    case Qt::TextAlignmentRole:
+        return index.column() == LeadColumns + static_cast<int>(inputs_.size()) + 1
+                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant ArchiveTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    static const QString lead[] = {QStringLiteral("Строка"), QStringLiteral("Время"),
+                                   QStringLiteral("Интервал, с")};
+    static const QString trail[] = {QStringLiteral("Статус"), QStringLiteral("Причина"),
+                                    QStringLiteral("qc, м3/с"), QStringLiteral("Объём, м3"),
+                                    QStringLiteral("Нарастающий, м3")};
+    if (section < LeadColumns) {
+        return lead[section];
+    }
+    const int input = section - LeadColumns;
+    if (input < static_cast<int>(inputs_.size())) {
+        return InputHeading(inputs_[input]);
+    }
+    const int t = input - static_cast<int>(inputs_.size());
+    return t < TrailColumns ? QVariant(trail[t]) : QVariant();
+}
+
+} // namespace gasflow::calcwindow

@@ -1,0 +1,99 @@
+#pragma once
+// The window of an archive's recalculation over the calculation window's
+// parameter vector: the job runs in the background with a progress bar and a
+// cancel button; the records appear in a table (excluded ones tinted, with
+// their reason), with a chart of the hourly flow and the cumulative volume,
+// the totals by gas day, and exports to CSV and .xlsx.
+
+#include "archive/ArchiveTotals.h"
+#include "calcwindow/ArchiveRun.h"
+#include "run/CalcState.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QChartView;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class QTableWidget;
+class QTimer;
+
+namespace gasflow::calcwindow {
+
+class ArchiveTableModel;
+
+class ArchiveWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Where the window asks for file names; an empty text means cancelled.
+    // The defaults show the open and save dialogs; tests replace them.
+    struct Hooks {
+        std::function<QString(QWidget* parent)> chooseArchive;
+        std::function<QString(QWidget* parent)> chooseCsvPath;
+        std::function<QString(QWidget* parent)> chooseXlsxPath;
+    };
+    static Hooks& hooks();
+    static Hooks defaultHooks();
+
+    // Starts the recalculation of the archive at `archivePath` over `base`
+    // (copied: later changes of the calculation window do not reach it) and
+    // shows itself; deletes itself when closed. `threads` 0: all cores.
+    ArchiveWindow(QWidget* owner, const calc::CalcState& base, const QString& archivePath,
+                  int threads = 0);
+    ~ArchiveWindow() override;
+
+    bool Running() const;
+    void Cancel();
+    void ExportCsv();
+    void ExportXlsx();
+
+    // The sums of all records (so far, while running).
+    const archive::Sums& Totals() const { return totals_; }
+
+private:
+    void Poll();
+    void Finish();
+    void RebuildDays();
+    void RebuildChart();
+    void ShowTotals();
+    void SetExportsEnabled(bool enabled);
+
+    calc::CalcState base_;
+    QString archivePath_;
+    char separator_;
+    ArchiveRun run_;
+    bool layoutSet_ = false;
+    bool done_ = false;
+
+    ArchiveTableModel* model_ = nullptr;
+    archive::Sums totals_;
+    std::vector<archive::GroupRow> hours_;
+    std::vector<archive::GroupRow> days_;
+
+    QTimer* timer_ = nullptr;
+    QLabel* state_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QTableView* table_ = nullptr;
+    QChartView* chart_ = nullptr;
+    QTableWidget* daysTable_ = nullptr;
+    QSpinBox* dayStart_ = nullptr;
+    QLabel* totalsLabel_ = nullptr;
+    QPushButton* exportCsv_ = nullptr;
+    QPushButton* exportXlsx_ = nullptr;
+};
+
+// The menu command «Пересчёт по архиву…» of the calculation window: refuses
+// without an opened or saved parameter file, asks for the archive and opens
+// an ArchiveWindow over `state`. Returns the window (nullptr when none opened).
+ArchiveWindow* StartArchiveRecalculation(QWidget* owner, const calc::CalcState& state);
+
+} // namespace gasflow::calcwindow

@@ -1,0 +1,30 @@
+#pragma once
+// A one-line progress bar on a terminal: records done, rate, time left.
+// It appears only once a job has run for half a second, and is erased at the end.
+
+#include <chrono>
+#include <cstdint>
+#include <iosfwd>
+
+namespace gasflow::cli {
+
+class ProgressBar {
+public:
+    // `totalBytes` is the size of the input (0 when unknown: no time left is shown).
+    ProgressBar(std::ostream& err, std::uint64_t totalBytes);
+
+    // Redraws the line, at most ten times a second.
+    void Update(std::uint64_t records, std::uint64_t bytesRead);
+
+    // Erases the line if one was drawn.
+    void Finish();
+
+private:
+    std::ostream& err_;
+    std::uint64_t totalBytes_;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastDraw_;
+    bool drawn_ = false;
+};
+
+} // namespace gasflow::cli

@@ -1,0 +1,219 @@
+// The recalculation of an archive from the calculation window: the menu item
+// over the opened parameter file, the example archive with its excluded
+// lines, the days, the chart and the exports; and a long run cancelled while
+// the window keeps answering.
+
+#include "GuiTestSupport.h"
+
+#include "calcwindow/ArchiveTableModel.h"
+#include "calcwindow/ArchiveWindow.h"
+#include "calcwindow/Rasxod.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace gasflow;
+using calcwindow::ArchiveWindow;
+using calcwindow::TFormR;
+
+namespace {
+
+const QString Examples = QStringLiteral(GASFLOW_EXAMPLES_DIR);
+
+ArchiveWindow* FindArchiveWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* w = qobject_cast<ArchiveWindow*>(widget); w != nullptr && w->isVisible()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ArchiveWindowTest : public QObject {
+    Q_OBJECT
+
+    testsupport::ModalWatchdog watchdog;
+    std::unique_ptr<QTemporaryDir> folder;
+    QString openPath, savePath, archivePath, csvPath, xlsxPath;
+    QPointer<TFormR> window;
+
+    void Trigger(const char* menuItem) {
+        QAction* action = window->findChild<QAction*>(QLatin1String(menuItem));
+        QVERIFY(action != nullptr);
+        action->trigger();
+    }
+
+private slots:
+    void init() {
+        testsupport::ResetProgram();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        testsupport::InjectDialogs(&openPath, &savePath);
+        ArchiveWindow::hooks() = ArchiveWindow::Hooks{[this](QWidget*) { return archivePath; },
+                                                      [this](QWidget*) { return csvPath; },
+                                                      [this](QWidget*) { return xlsxPath; }};
+        watchdog.Reset();
+        window = new TFormR();
+        calcwindow::FormR = window;
+    }
+
+    void cleanup() {
+        if (ArchiveWindow* archive = FindArchiveWindow()) {
+            archive->close();
+        }
+        QApplication::processEvents();
+        delete window;
+        for (const auto& box : watchdog.unexpected) {
+            qWarning("unexpected box \"%s\": %s", qPrintable(box.title), qPrintable(box.text));
+        }
+        QVERIFY(watchdog.unexpected.isEmpty());
+        QCOMPARE(watchdog.Pending(), 0);
+    }
+
+    // Without an opened or saved parameter file the command says so.
+    void refusesWithoutParameterFile() {
+        archivePath = Examples + QStringLiteral("/archive-2025-01.csv");
+        watchdog.Expect();
+        Trigger("N8");
+        QTRY_COMPARE(watchdog.Pending(), 0);
+        QVERIFY(watchdog.answered.first().text.contains(QStringLiteral("файл параметров")));
+        QVERIFY(FindArchiveWindow() == nullptr);
+    }
+
+    void runsTheExampleArchive() {
+        openPath = Examples + QStringLiteral("/reference-gost8586.kvr");
+        Trigger("N4");
+        archivePath = Examples + QStringLiteral("/archive-2025-01.csv");
+        Trigger("N8");
+        ArchiveWindow* archive = FindArchiveWindow();
+        QVERIFY(archive != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!archive->Running(), 60000);
+
+        auto* table = archive->findChild<QTableView*>(QStringLiteral("ArchiveTable"));
+        QAbstractItemModel* model = table->model();
+        QCOMPARE(model->rowCount(), 745);
+        // The five excluded lines are tinted and carry their reason.
+        QList<int> tinted;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data(Qt::BackgroundRole).isValid()) {
+                tinted.append(model->index(row, 0).data().toInt());
+                QVERIFY(!model->index(row, 0).data(Qt::ToolTipRole).toString().isEmpty());
+            }
+        }
+        QCOMPARE(tinted, (QList<int>{102, 202, 302, 402, 503}));
+        QCOMPARE(archive->Totals().records, 745u);
+        QCOMPARE(archive->Totals().excluded, 5u);
+        // The first record of the reference plate over one hour.
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("3600"));
+        QVERIFY(archive->findChild<QLabel*>(QStringLiteral("ArchiveTotals"))
+                    ->text()
+                    .startsWith(QStringLiteral("Итого: объём ")));
+
+        auto* days = archive->findChild<QTableWidget*>(QStringLiteral("ArchiveDays"));
+        QCOMPARE(days->rowCount(), 31);
+        QCOMPARE(days->item(0, 0)->text(), QStringLiteral("2025-01-01T00:00:00"));
+        archive->findChild<QSpinBox*>(QStringLiteral("ArchiveDayStart"))->setValue(10);
+        QCOMPARE(days->rowCount(), 32);
+        QCOMPARE(days->item(0, 0)->text(), QStringLiteral("2024-12-31T10:00:00"));
+
+        auto* chart = archive->findChild<QChartView*>(QStringLiteral("ArchiveChart"));
+        QCOMPARE(chart->chart()->series().size(), 2);
+        // 744 hours of January but one: the line of 13 January 12:00 has no
+        // readable time, so that hour holds no record.
+        QCOMPARE(static_cast<QLineSeries*>(chart->chart()->series()[0])->count(), 743);
+
+        csvPath = folder->filePath(QStringLiteral("out.csv"));
+        xlsxPath = folder->filePath(QStringLiteral("out.xlsx"));
+        QTest::mouseClick(archive->findChild<QPushButton*>(QStringLiteral("ArchiveExportCsv")),
+                          Qt::LeftButton);
+        QTest::mouseClick(archive->findChild<QPushButton*>(QStringLiteral("ArchiveExportXlsx")),
+                          Qt::LeftButton);
+        QFile csv(csvPath);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray csvBytes = csv.readAll();
+        QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(csvBytes.count('\n'), 746);
+        QFile xlsx(xlsxPath);
+        QVERIFY(xlsx.open(QIODevice::ReadOnly));
+        QVERIFY(xlsx.read(2) == "PK");
+    }
+
+    // An archive that cannot be read says why in the error box.
+    void reportsAnUnreadableArchive() {
+        openPath = Examples + QStringLiteral("/reference-gost8586.kvr");
+        Trigger("N4");
+        archivePath = folder->filePath(QStringLiteral("bad.csv"));
+        QFile file(archivePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("time;dp;p;temp\n2025-01-01 00:00;0,2;9;10\n");
+        file.close();
+        watchdog.Expect();
+        Trigger("N8");
+        ArchiveWindow* archive = FindArchiveWindow();
+        QVERIFY(archive != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!archive->Running(), 30000);
+        QTRY_COMPARE(watchdog.Pending(), 0);
+        QVERIFY(watchdog.answered.first().critical);
+        QVERIFY(watchdog.answered.first().text.contains(QStringLiteral("«temp»")));
+        QVERIFY(
+            !archive->findChild<QPushButton*>(QStringLiteral("ArchiveExportXlsx"))->isEnabled());
+    }
+
+    void cancelsALongRunAndStaysResponsive() {
+        // A long archive: twelve 28-day months of minute records.
+        QByteArray bytes = "time;dp;p;t\n";
+        for (int minute = 0; minute < 12 * 28 * 1440; ++minute) {
+            const int day = minute / 1440;
+            bytes += QStringLiteral("2024-%1-%2 %3:%4;0,2;9;10\n")
+                         .arg(1 + day / 28, 2, 10, QLatin1Char('0'))
+                         .arg(1 + day % 28, 2, 10, QLatin1Char('0'))
+                         .arg(minute / 60 % 24, 2, 10, QLatin1Char('0'))
+                         .arg(minute % 60, 2, 10, QLatin1Char('0'))
+                         .toLatin1();
+        }
+        archivePath = folder->filePath(QStringLiteral("long.csv"));
+        QFile file(archivePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+
+        calc::CalcState state;
+        QVERIFY(files::Open(
+            state, (Examples + QStringLiteral("/reference-gost8586.kvr")).toStdString(), ','));
+        auto* archive = new ArchiveWindow(window, state, archivePath, 1);
+        auto* table = archive->findChild<QTableView*>(QStringLiteral("ArchiveTable"));
+        QTRY_VERIFY_WITH_TIMEOUT(table->model()->rowCount() > 0, 30000);
+        QVERIFY(archive->Running());
+        QTest::mouseClick(archive->findChild<QPushButton*>(QStringLiteral("ArchiveCancel")),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!archive->Running(), 30000);
+        QVERIFY(table->model()->rowCount() < 12 * 28 * 1440);
+        QVERIFY(archive->findChild<QLabel*>(QStringLiteral("ArchiveState"))
+                    ->text()
+                    .contains(QStringLiteral("прерван")));
+        QVERIFY(!archive->findChild<QPushButton*>(QStringLiteral("ArchiveExportCsv"))->isEnabled());
+        QVERIFY(archive->findChild<QLabel*>(QStringLiteral("ArchiveTotals"))
+                    ->text()
+                    .contains(QStringLiteral("не завершён")));
+        archive->close();
+    }
+};
+
+QTEST_MAIN(ArchiveWindowTest)
+#include "ArchiveWindowTest.moc"
