@@ -9,6 +9,7 @@ packages=(
     python3 python3-openpyxl
     xvfb xauth xdotool xclip x11-utils imagemagick
     qt6-translations-l10n
+    libreoffice-calc-nogui poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

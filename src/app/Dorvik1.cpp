@@ -11,9 +11,9 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMouseEvent>
-#include <QWindow>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 
 namespace gasflow::app {
 

@@ -13,9 +13,9 @@ HourlyFlowField::HourlyFlowField(QWidget* area, QLineEdit* volume, int y)
     field_->setFocusPolicy(Qt::ClickFocus);
     field_->setFont(volume->font());
     field_->setPalette(volume->palette());
-    field_->setToolTip(QStringLiteral(
-        "Объёмный расход газа при стандартных условиях (20 °C, 101,325 кПа), м3/ч: "
-        "qc·3600, 8 значащих цифр"));
+    field_->setToolTip(
+        QStringLiteral("Объёмный расход газа при стандартных условиях (20 °C, 101,325 кПа), м3/ч: "
+                       "qc·3600, 8 значащих цифр"));
     const QRect volumeGeometry = volume->geometry();
     field_->setGeometry(volumeGeometry.x(), y, volumeGeometry.width(), volumeGeometry.height());
 

@@ -10,7 +10,8 @@ std::unique_ptr<QSettings> ProgramSettings() {
 }
 
 bool RestoreWindowGeometry(QWidget* window, const QString& key) {
-    const QByteArray geometry = ProgramSettings()->value(key + QStringLiteral("/geometry")).toByteArray();
+    const QByteArray geometry =
+        ProgramSettings()->value(key + QStringLiteral("/geometry")).toByteArray();
     return !geometry.isEmpty() && window->restoreGeometry(geometry);
 }
 

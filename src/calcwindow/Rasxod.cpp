@@ -902,9 +902,10 @@ bool TFormR::MaySetInputsAside() {
     if (!HasUnsavedChanges()) {
         return true;
     }
-    const QString file = Program().ParamFile.bound
-                             ? QDir::toNativeSeparators(QString::fromStdString(Program().ParamFile.path))
-                             : QString();
+    const QString file =
+        Program().ParamFile.bound
+            ? QDir::toNativeSeparators(QString::fromStdString(Program().ParamFile.path))
+            : QString();
     switch (hooks().askSaveChanges(this, file)) {
     case SaveChangesAnswer::Discard:
         return true;
@@ -995,7 +996,8 @@ void TFormR::N6Click() {
     }
     try {
         const bool chosenExists = QFileInfo::exists(path);
-        const QString written = QString::fromStdString(files::SaveAs(Program(), path.toStdString()));
+        const QString written =
+            QString::fromStdString(files::SaveAs(Program(), path.toStdString()));
         ReloadSteelLists();
         ShowParamVector(6, 9);
         InputsSaved();
@@ -1057,10 +1059,10 @@ void TFormR::SpeedButton1Click() {
         LabeledEdit[14]->setText(QString::fromStdString(Program().ResultsTable.volume));
         freshness.Computed(Program().ParamVector);
     }
-    hourlyFlow->Show(outcome.status == calc::RunStatus::Ok
-                         ? QString::fromStdString(
-                               calc::HourlyFlowText(Program().FlowResults, options.separator))
-                         : QString());
+    hourlyFlow->Show(
+        outcome.status == calc::RunStatus::Ok
+            ? QString::fromStdString(calc::HourlyFlowText(Program().FlowResults, options.separator))
+            : QString());
     if (outcome.status == calc::RunStatus::Ok) {
         findings->ShowFindings(outcome.findings);
     } else {

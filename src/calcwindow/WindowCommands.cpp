@@ -46,8 +46,8 @@ void AddWindowCommands(QMainWindow* window, const WindowCommandTargets& targets)
 
     auto* help = new QMenu(QStringLiteral("&СПРАВКА"), bar);
     help->setObjectName(QStringLiteral("HelpMenu"));
-    AddItem(help, "ShowHelp", QStringLiteral("&РУКОВОДСТВО ПОЛЬЗОВАТЕЛЯ"),
-            QKeySequence(Qt::Key_F1), targets.help);
+    AddItem(help, "ShowHelp", QStringLiteral("&РУКОВОДСТВО ПОЛЬЗОВАТЕЛЯ"), QKeySequence(Qt::Key_F1),
+            targets.help);
     bar->insertMenu(about, help);
 }
 

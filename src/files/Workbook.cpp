@@ -763,7 +763,8 @@ void Workbook::SetPageHeader(std::string_view codes) {
         if (!before) {
             throw Error("The report template's sheet has no page setup to add a page header to");
         }
-        headerFooter = worksheet.insert_child_after((impl_->prefix + "headerFooter").c_str(), before);
+        headerFooter =
+            worksheet.insert_child_after((impl_->prefix + "headerFooter").c_str(), before);
     }
     pugi::xml_node header = Child(headerFooter, "oddHeader");
     if (!header) {

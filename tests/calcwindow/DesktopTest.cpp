@@ -7,8 +7,8 @@
 #include "app/HelpWindow.h"
 #include "calcwindow/CutCellToolTips.h"
 #include "calcwindow/GridCopy.h"
-#include "calcwindow/RecentFiles.h"
 #include "calcwindow/Rasxod.h"
+#include "calcwindow/RecentFiles.h"
 #include "run/HourlyFlow.h"
 
 #include <QAction>
@@ -135,8 +135,8 @@ private slots:
             << "N5" << QKeySequence(Qt::CTRL | Qt::Key_S) << "save dialog";
         QTest::newRow("save as") << "N6" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
                                  << "save dialog";
-        QTest::newRow("calculation") << "RunCalculation" << QKeySequence(Qt::Key_F9)
-                                     << "status: no file";
+        QTest::newRow("calculation")
+            << "RunCalculation" << QKeySequence(Qt::Key_F9) << "status: no file";
         QTest::newRow("report") << "RunReport" << QKeySequence(Qt::CTRL | Qt::Key_P)
                                 << "status: no results";
         QTest::newRow("help") << "ShowHelp" << QKeySequence(Qt::Key_F1) << "guide";
@@ -302,7 +302,8 @@ private slots:
         for (int i = 1; i <= 9; ++i) {
             savePath = folder->filePath(QStringLiteral("f%1").arg(i));
             Action("N6")->trigger();
-            saved.prepend(QDir::toNativeSeparators(folder->filePath(QStringLiteral("f%1.kvr").arg(i))));
+            saved.prepend(
+                QDir::toNativeSeparators(folder->filePath(QStringLiteral("f%1.kvr").arg(i))));
         }
         QCOMPARE(calcwindow::RecentFileList(), saved.mid(0, 8));
 
@@ -336,8 +337,7 @@ private slots:
         QTest::addColumn<bool>("goesOn");
         QTest::addColumn<bool>("fileHasChange");
         for (const char* command : {"close", "open"}) {
-            QTest::addRow("%s, yes", command)
-                << command << SaveChangesAnswer::Save << true << true;
+            QTest::addRow("%s, yes", command) << command << SaveChangesAnswer::Save << true << true;
             QTest::addRow("%s, no", command)
                 << command << SaveChangesAnswer::Discard << true << false;
             QTest::addRow("%s, cancel", command)
@@ -389,7 +389,8 @@ private slots:
         savePath = folder->filePath(QStringLiteral("gas1.kvr"));
         watchdog.Expect();
         Action("N6")->trigger();
-        const QString copy = QDir::toNativeSeparators(folder->filePath(QStringLiteral("Copygas1.kvr")));
+        const QString copy =
+            QDir::toNativeSeparators(folder->filePath(QStringLiteral("Copygas1.kvr")));
         QVERIFY(QFileInfo::exists(copy));
         QCOMPARE(watchdog.answered.size(), 1);
         QVERIFY(watchdog.answered[0].text.contains(copy));
