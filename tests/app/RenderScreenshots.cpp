@@ -1,9 +1,10 @@
 // Renders the launcher, the calculation window after the reference run (as
-// designed and widened) and the user guide into PNG files:
+// designed and widened), the About box and the user guide into PNG files:
 // RenderScreenshots OUTPUT_FOLDER. Run on the offscreen platform.
 
 #include "GuiTestSupport.h"
 
+#include "app/About1.h"
 #include "app/Dorvik1.h"
 #include "app/HelpWindow.h"
 #include "calcwindow/Rasxod.h"
@@ -60,6 +61,11 @@ int main(int argc, char* argv[]) {
     window->resize(window->size() + QSize(260, 120));
     QApplication::processEvents();
     saved = window->grab().save(output.filePath(QStringLiteral("calcwindow-wide.png"))) && saved;
+    // The About box.
+    window->N7Click();
+    QApplication::processEvents();
+    saved = app::AboutBox != nullptr &&
+            app::AboutBox->grab().save(output.filePath(QStringLiteral("about.png"))) && saved;
     // The user guide (F1).
     window->findChild<QAction*>(QStringLiteral("ShowHelp"))->trigger();
     QApplication::processEvents();
