@@ -998,6 +998,7 @@ void TFormR::N6Click() {
         const bool chosenExists = QFileInfo::exists(path);
         const QString written =
             QString::fromStdString(files::SaveAs(Program(), path.toStdString()));
+        SetStatus(QString::fromStdString(Program().ParamFileName));
         ReloadSteelLists();
         ShowParamVector(6, 9);
         InputsSaved();
@@ -1008,8 +1009,6 @@ void TFormR::N6Click() {
                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(written));
             SetStatus(text);
             QMessageBox::information(this, QStringLiteral("Сохранить как"), text);
-        } else {
-            SetStatus(QString::fromStdString(Program().ParamFileName));
         }
     } catch (const std::exception& error) {
         ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не сохранён"), path,
