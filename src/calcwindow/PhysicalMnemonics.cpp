@@ -1,5 +1,6 @@
 #include "calcwindow/PhysicalMnemonics.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -87,8 +88,11 @@ bool PhysicalMnemonics::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
 
-    // Alt+key in the window: the menu bar's item with that mnemonic.
-    if (modifiers != Qt::AltModifier || QApplication::activePopupWidget() != nullptr) {
+    // Alt+key in the window itself (not in a window it owns, such as the
+    // guide): the menu bar's item with that mnemonic.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (modifiers != Qt::AltModifier || QApplication::activePopupWidget() != nullptr ||
+        widget == nullptr || widget->window() != window_) {
         return QObject::eventFilter(watched, event);
     }
     QMenuBar* bar = window_->menuBar();
@@ -99,6 +103,13 @@ bool PhysicalMnemonics::eventFilter(QObject* watched, QEvent* event) {
             } else {
                 action->trigger();
             }
+            return true;
+        }
+    }
+    // Or a button of the window with that mnemonic ("&ВЫХОД").
+    for (QAbstractButton* button : window_->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->isEnabled() && MnemonicOf(button->text()) == letter) {
+            button->animateClick();
             return true;
         }
     }

@@ -3,7 +3,8 @@
 // Russian letters (Alt+Ф opens "&ФАЙЛ"), and with a Latin layout active the
 // same key gives a Latin letter (A). The key is taken for the Russian letter
 // that the standard Russian layout (ЙЦУКЕН) puts on it, both for Alt+key in
-// the window and for a key pressed in one of its open menus.
+// the window (a menu of the menu bar, else a button such as "&ВЫХОД") and for
+// a key pressed in one of its open menus.
 
 #include <QChar>
 #include <QObject>

@@ -206,6 +206,10 @@ private slots:
         QTRY_VERIFY(run->isVisible());
         QTest::keyClick(run, Qt::Key_Escape);
         QTRY_VERIFY(!run->isVisible());
+
+        // A button's mnemonic as well: Alt+В, "&ВЫХОД", closes the window.
+        QTest::keyClick(Edit(window, 2), Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(window == nullptr || !window->isVisible());
     }
 
     // A larger window gives its room to the grid and the findings under it;
