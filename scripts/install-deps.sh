@@ -14,6 +14,7 @@ packages=(
     qt6-translations-l10n
     dpkg-dev file lintian desktop-file-utils
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64
+    libreoffice-calc-nogui poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

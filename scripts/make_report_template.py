@@ -4,7 +4,9 @@ extension) whose active sheet the report fills.
 
 The report writes A1 (the parameter file's path), A2 (the standard), and B5 to
 B43 from rows 2 to 40 of the results table (table row r lands in sheet row
-r + 3); B20 and B37 are not written. This template supplies the title, the
+r + 3); B20 and B37 are not written. B1 and B2 receive the program's name and
+version and the date and time of the calculation, and the page header gets
+that date and time beside its title. This template supplies the title, the
 labels in column A with their units, the section headings in rows 4, 20 and 37,
 the column widths and a number format for every value cell.
 
@@ -124,10 +126,31 @@ def build():
         value_cell.border = border
         value_cell.alignment = Alignment(horizontal="right", vertical="center")
 
+    # B1: the program's name and version; B2: when the calculation ran (a
+    # date). Both are written by the report, outside the cells of the results.
+    for address in ("B1", "B2"):
+        ws[address].font = Font(italic=True, size=9)
+        ws[address].alignment = Alignment(horizontal="right")
+    ws["B2"].number_format = "DD.MM.YYYY HH:MM:SS"
+
+    # Printed for filing: A4 portrait, one page wide (as many pages down as it
+    # takes), a wide left margin for binding (25 mm; right 10 mm, top and
+    # bottom 20 mm, header and footer 8 mm from the edge; openpyxl takes inches).
+    ws.page_setup.paperSize = ws.PAPERSIZE_A4
     ws.page_setup.orientation = "portrait"
     ws.page_setup.fitToWidth = 1
     ws.page_setup.fitToHeight = 0
     ws.sheet_properties.pageSetUpPr.fitToPage = True
+    mm = 1 / 25.4
+    ws.page_margins.left = 25 * mm
+    ws.page_margins.right = 10 * mm
+    ws.page_margins.top = 20 * mm
+    ws.page_margins.bottom = 20 * mm
+    ws.page_margins.header = 8 * mm
+    ws.page_margins.footer = 8 * mm
+    # The report puts the date and time of the calculation beside the title.
+    ws.oddHeader.center.text = "Расчёт расхода природного газа"
+    ws.oddFooter.center.text = "Страница &P из &N"
 
     wb.properties.creator = "gasflow"
     wb.properties.title = "Отчёт о расчёте расхода газа"

@@ -1,6 +1,7 @@
 #include "app/About1.h"
 
 #include "app/ProgramIcon.h"
+
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace gasflow::app {
 
@@ -21,43 +23,60 @@ TAboutBox::TAboutBox(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(QStringLiteral("О программе"));
-    setFixedSize(298, 213);
-
+    setWindowIcon(ProgramIcon());
+    // Laid out rather than placed: the texts wrap within the panel and the
+    // box grows to hold them, whatever the font.
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(8, 8, 281, 161);
 
     auto* picture = new QLabel(panel);
     picture->setObjectName(QStringLiteral("ProgramIcon"));
     picture->setPixmap(ProgramIcon().pixmap(32, 32));
-    picture->setGeometry(8, 8, 32, 32);
+    picture->setFixedSize(32, 32);
 
     QFont bold = font();
     bold.setBold(true);
-    auto addLabel = [&](const char* name, const QString& text, int x, int y, int width) {
+    auto makeLabel = [&](const char* name, const QString& text) {
         auto* label = new QLabel(text, panel);
         label->setObjectName(QLatin1String(name));
         label->setFont(bold);
         label->setWordWrap(true);
-        label->setGeometry(x, y, width, 34);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return label;
     };
-    addLabel("ProductName", QStringLiteral("Расчёт расхода газа"), 52, 7, 220);
-    addLabel("Version", QStringLiteral("Версия 1.0"), 52, 40, 220);
-    addLabel("Copyright", QStringLiteral("Расход природного газа, измеряемый диафрагмами"), 8, 77,
-             265);
-    addLabel(
-        "Comments",
-        QStringLiteral("ГОСТ 8.563.1,2-97 и ГОСТ 8.586.1,2,5-2005; сжимаемость по NX 19 мод. и "
-                       "GERG-91 мод."),
-        8, 113, 265);
+    auto* heading = new QVBoxLayout;
+    heading->addWidget(makeLabel("ProductName", QStringLiteral("Расчёт расхода газа")));
+    heading->addWidget(makeLabel("Version", QStringLiteral("Версия 1.0")));
+    auto* top = new QHBoxLayout;
+    top->addWidget(picture, 0, Qt::AlignTop);
+    top->addSpacing(12);
+    top->addLayout(heading, 1);
+
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(8, 8, 8, 8);
+    panelLayout->addLayout(top);
+    panelLayout->addSpacing(6);
+    panelLayout->addWidget(
+        makeLabel("Copyright", QStringLiteral("Расход природного газа, измеряемый диафрагмами")));
+    panelLayout->addWidget(makeLabel(
+        "Comments", QStringLiteral("ГОСТ 8.563.1,2-97 и ГОСТ 8.586.1,2,5-2005; сжимаемость по "
+                                   "NX 19 мод. и GERG-91 мод.")));
+    panelLayout->addStretch(1);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setGeometry(111, 180, 75, 25);
+    ok->setFixedSize(75, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(panel, 1);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    panel->setMinimumWidth(281);
+    panel->setMaximumWidth(281);
+    setFixedSize(QSize(298, 213).expandedTo(sizeHint()));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();

@@ -4,12 +4,16 @@
 #include "calcwindow/Rasxod.h"
 
 #include "app/ProgramIcon.h"
+
 #include <QFrame>
 #include <QGuiApplication>
 
+#include <QCloseEvent>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 
 namespace gasflow::app {
 
@@ -106,10 +110,58 @@ TForm1::TForm1()
     }
 }
 
+TForm1::~TForm1() {
+    // The owned windows go with the launcher: nothing is to return to.
+    if (calcwindow::FormR != nullptr) {
+        disconnect(calcwindow::FormR, nullptr, this, nullptr);
+    }
+}
+
 void TForm1::SpeedButton1Click() {
     if (calcwindow::FormR == nullptr) {
         calcwindow::FormR = new calcwindow::TFormR(this);
+        connect(calcwindow::FormR, &QObject::destroyed, this, &TForm1::ReturnToLauncher);
     }
+}
+
+void TForm1::ReturnToLauncher() {
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // The window manager moves the window where it can; elsewhere the
+    // window follows the pointer itself.
+    if (windowHandle() != nullptr && windowHandle()->startSystemMove()) {
+        return;
+    }
+    dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* event) {
+    if (dragOffset && (event->buttons() & Qt::LeftButton) != 0) {
+        move(event->globalPosition().toPoint() - *dragOffset);
+    }
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent* event) {
+    dragOffset.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (calcwindow::FormR != nullptr && !calcwindow::FormR->close()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TForm1::SpeedButton2Click() {

@@ -1,21 +1,32 @@
 #include "calcwindow/Rasxod.h"
 
 #include "app/About1.h"
+#include "app/HelpWindow.h"
 #include "app/ProgramIcon.h"
+#include "calcwindow/AnchorLayout.h"
 #include "calcwindow/ArchiveWindow.h"
+#include "calcwindow/CutCellToolTips.h"
 #include "calcwindow/EditState.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
 #include "calcwindow/FieldMessages.h"
 #include "calcwindow/FindingsPanel.h"
+#include "calcwindow/GridCopy.h"
+#include "calcwindow/HourlyFlowField.h"
+#include "calcwindow/PhysicalMnemonics.h"
 #include "calcwindow/ProgramCalcState.h"
+#include "calcwindow/ProgramSettings.h"
+#include "calcwindow/RecentFiles.h"
 #include "calcwindow/SteelMatch.h"
+#include "calcwindow/WindowCommands.h"
 #include "files/ParamFile.h"
+#include "files/ReportStamp.h"
 #include "flow/SteelTables.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 #include "run/CalcRun.h"
+#include "run/HourlyFlow.h"
 #include "run/ResultsTable.h"
 #include "state/ProgramState.h"
 
@@ -25,6 +36,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -58,7 +70,9 @@ calc::CalcState& Program() {
 
 // Designed sizes, in pixels.
 constexpr int ClientWidth = 785;
-constexpr int ClientHeight = 523;
+// The designed 523 pixels and a row for the hourly flow under the volume.
+constexpr int HourlyFlowRow = 29;
+constexpr int ClientHeight = 523 + HourlyFlowRow;
 constexpr int InputAreaWidth = 355;
 constexpr int GridWidth = 425;
 constexpr int GridRows = 55;
@@ -66,6 +80,8 @@ constexpr int BottomPanelHeight = 38;
 constexpr int StatusBarHeight = 20;
 constexpr int WorkAreaHeight = ClientHeight - BottomPanelHeight - StatusBarHeight;
 constexpr int FindingsHeight = 96; // the limits of application, under the grid
+// Where the settings keep the window's geometry.
+const QString GeometryKey = QStringLiteral("CalcWindow");
 
 const QColor SkyBlue(0xA6, 0xCA, 0xF0);
 const QColor Lime(0x00, 0xFF, 0x00);
@@ -184,7 +200,8 @@ bool DefaultOpenReport(const std::filesystem::path& path) {
 } // namespace
 
 TFormR::Hooks TFormR::defaultHooks() {
-    return Hooks{DefaultOpenPath, DefaultSavePath, DefaultExecutablePath, DefaultOpenReport};
+    return Hooks{DefaultOpenPath, DefaultSavePath, DefaultExecutablePath, DefaultOpenReport,
+                 AskSaveChanges};
 }
 
 TFormR::Hooks& TFormR::hooks() {
@@ -195,7 +212,7 @@ TFormR::Hooks& TFormR::hooks() {
 TFormR::TFormR(QWidget* owner)
     : QMainWindow(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                             Qt::WindowCloseButtonHint) {
+                             Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FormR"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Расчёт расхода газа"));
@@ -205,7 +222,8 @@ TFormR::TFormR(QWidget* owner)
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Client"));
-    client->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
+    client->setMinimumSize(ClientWidth, ClientHeight - StatusBarHeight);
+    client->resize(client->minimumSize());
     setCentralWidget(client);
 
     auto* inputArea = new QWidget(client);
@@ -231,11 +249,29 @@ TFormR::TFormR(QWidget* owner)
     bar->addPermanentWidget(findings->CountLabel());
     setStatusBar(bar);
 
+    // The grid and the findings under it take the room a larger window gives;
+    // the bottom panel stays at the bottom with "&ВЫХОД" at its right.
+    auto* anchors = new AnchorLayout(client, client->size());
+    anchors->Anchor(SG1, AnchorLayout::Left | AnchorLayout::Top | AnchorLayout::Right |
+                             AnchorLayout::Bottom);
+    anchors->Anchor(findings, AnchorLayout::Left | AnchorLayout::Right | AnchorLayout::Bottom);
+    auto* panel = findChild<QFrame*>(QStringLiteral("Panel1"));
+    anchors->Anchor(panel, AnchorLayout::Left | AnchorLayout::Right | AnchorLayout::Bottom);
+    auto* panelAnchors = new AnchorLayout(panel, panel->size());
+    panelAnchors->Anchor(SpeedButton2->parentWidget(), AnchorLayout::Right | AnchorLayout::Top);
+
+    new PhysicalMnemonics(this);
+    AddWindowCommands(this, {[this] { SpeedButton1Click(); }, [this] { SpeedButton3Click(); },
+                             [this] { app::ShowHelp(this, Program().DataDir); }});
+
     adjustSize();
-    setFixedSize(size());
-    move(0, 1);
+    setMinimumSize(size());
+    if (!RestoreWindowGeometry(this, GeometryKey)) {
+        move(0, 1);
+    }
 
     FormCreate();
+    savedInputs.Remember(Program().ParamVector);
     show();
 }
 
@@ -260,6 +296,18 @@ void TFormR::BuildMenu() {
     addItem("N4", QStringLiteral("&ОТКРЫТЬ"), &TFormR::N4Click);
     addItem("N5", QStringLiteral("&СОХРАНИТЬ"), &TFormR::N5Click);
     addItem("N6", QStringLiteral("&СОХРАНИТЬ КАК..."), &TFormR::N6Click);
+    QMenu* recent = file->addMenu(QStringLiteral("&ПОСЛЕДНИЕ ФАЙЛЫ"));
+    recent->setObjectName(QStringLiteral("RecentFilesMenu"));
+    FillRecentFilesMenu(recent, [this](const QString& path) {
+        if (!QFileInfo::exists(path)) {
+            // A file of the list that is gone: say so, and forget it.
+            RemoveRecentFile(path);
+            ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не открыт"), path,
+                                             QStringLiteral("File not found")));
+        } else if (MaySetInputsAside()) {
+            OpenParamFile(path);
+        }
+    });
     addItem("N8", QStringLiteral("Пересчёт по архиву…"), &TFormR::N8Click);
     file->addSeparator()->setObjectName(QStringLiteral("N2"));
     addItem("N3", QStringLiteral("&ВЫХОД"), &TFormR::N3Click);
@@ -379,6 +427,7 @@ void TFormR::BuildInputArea(QWidget* area) {
     volumePalette.setColor(QPalette::Base, Qt::black);
     volumePalette.setColor(QPalette::Text, Qt::white);
     volume->setPalette(volumePalette);
+    hourlyFlow = new HourlyFlowField(area, volume, volume->y() + HourlyFlowRow);
 
     // Enter and text changes of the thirteen input edits.
     for (int n = 1; n <= 13; ++n) {
@@ -420,8 +469,15 @@ void TFormR::BuildGrid(QWidget* client) {
     findings->setGeometry(ClientWidth - GridWidth, WorkAreaHeight - FindingsHeight, GridWidth,
                           FindingsHeight);
     SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SG1->setSelectionMode(QAbstractItemView::SingleSelection);
-    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Whole rows are selected, for copying; Tab leaves the grid.
+    SG1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    SG1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SG1->setTabKeyNavigation(false);
+    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    new CutCellToolTips(SG1);
+    AddGridCopy(
+        SG1, [this] { return freshness.Stale() ? StaleResultsText() : QString(); },
+        [this](const QString& text) { SetStatus(text); });
     SG1->verticalHeader()->hide();
     SG1->verticalHeader()->setMinimumSectionSize(16);
     SG1->verticalHeader()->setDefaultSectionSize(21);
@@ -429,7 +485,9 @@ void TFormR::BuildGrid(QWidget* client) {
     // Row 0 is the grid's fixed heading row: the horizontal header, which stays
     // in view while the rows below scroll.
     QHeaderView* heading = SG1->horizontalHeader();
-    heading->setSectionResizeMode(QHeaderView::Fixed);
+    // The user may widen the label column; the value column takes the rest.
+    heading->setSectionResizeMode(QHeaderView::Interactive);
+    heading->setStretchLastSection(true);
     heading->setFixedHeight(21);
     heading->setHighlightSections(false);
     heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -471,7 +529,7 @@ void TFormR::BuildBottomPanel(QWidget* client) {
         button->setText(caption);
         button->setFont(font);
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::StrongFocus);
         button->setGeometry(2, 2, 144, 28);
         connect(button, &QToolButton::clicked, this, handler);
         return button;
@@ -494,6 +552,15 @@ void TFormR::BuildBottomPanel(QWidget* client) {
     standard->setCurrentIndex(1);
     standard->setGeometry(170, 8, 175, 22);
     ComboBox[10] = standard;
+
+    SpeedButton1->setToolTip(QStringLiteral("РАСЧЁТ РАСХОДА (F9)"));
+    SpeedButton3->setToolTip(QStringLiteral("ОТЧЁТ (Ctrl+P)"));
+    // Tab runs on from the inputs through the panel to the grid.
+    setTabOrder(ComboBox[8], SpeedButton1);
+    setTabOrder(SpeedButton1, standard);
+    setTabOrder(standard, SpeedButton3);
+    setTabOrder(SpeedButton3, SpeedButton2);
+    setTabOrder(SpeedButton2, SG1);
 
     for (int n = 1; n <= 10; ++n) {
         QComboBox* box = ComboBox[n];
@@ -806,12 +873,51 @@ void TFormR::ShowParamVector(unsigned digits, unsigned precision) {
 }
 
 void TFormR::closeEvent(QCloseEvent* event) {
+    if (!MaySetInputsAside()) {
+        event->ignore();
+        return;
+    }
+    SaveWindowGeometry(this, GeometryKey);
     // FormClose: the window is released once the event has run, and the
     // program-wide state stays as it is.
     if (FormR == this) {
         FormR = nullptr;
     }
     QMainWindow::closeEvent(event);
+}
+
+void TFormR::InputsSaved() {
+    savedInputs.Remember(Program().ParamVector);
+    AddRecentFile(QString::fromStdString(Program().ParamFile.path));
+}
+
+bool TFormR::HasUnsavedChanges() const {
+    for (int n = 1; n <= 13; ++n) {
+        if (IsPending(LabeledEdit[static_cast<std::size_t>(n)])) {
+            return true;
+        }
+    }
+    return savedInputs.Differs(Program().ParamVector);
+}
+
+bool TFormR::MaySetInputsAside() {
+    if (!HasUnsavedChanges()) {
+        return true;
+    }
+    const QString file =
+        Program().ParamFile.bound
+            ? QDir::toNativeSeparators(QString::fromStdString(Program().ParamFile.path))
+            : QString();
+    switch (hooks().askSaveChanges(this, file)) {
+    case SaveChangesAnswer::Discard:
+        return true;
+    case SaveChangesAnswer::Cancel:
+        return false;
+    case SaveChangesAnswer::Save:
+        N5Click();
+        return !HasUnsavedChanges();
+    }
+    return false;
 }
 
 void TFormR::N3Click() {
@@ -832,10 +938,17 @@ void TFormR::N7Click() {
 }
 
 void TFormR::N4Click() {
+    if (!MaySetInputsAside()) {
+        return;
+    }
     const QString path = hooks().chooseOpenPath(this);
     if (path.isEmpty()) {
         return;
     }
+    OpenParamFile(path);
+}
+
+void TFormR::OpenParamFile(const QString& path) {
     try {
         if (!files::Open(Program(), path.toStdString(), LocaleDecimalSeparator())) {
             return;
@@ -848,6 +961,7 @@ void TFormR::N4Click() {
                                          QString::fromUtf8(error.what())));
         return;
     }
+    InputsSaved();
     if (freshness.Invalidate()) {
         ShowStale();
         SetStatus(QString::fromStdString(Program().ParamFileName) + QStringLiteral(" — ") +
@@ -866,6 +980,7 @@ void TFormR::N5Click() {
     }
     try {
         files::Save(Program());
+        InputsSaved();
     } catch (const std::exception& error) {
         ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не сохранён"),
                                          QString::fromStdString(Program().ParamFile.path),
@@ -890,10 +1005,21 @@ void TFormR::N6Click() {
         return;
     }
     try {
-        files::SaveAs(Program(), path.toStdString());
+        const bool chosenExists = QFileInfo::exists(path);
+        const QString written =
+            QString::fromStdString(files::SaveAs(Program(), path.toStdString()));
         SetStatus(QString::fromStdString(Program().ParamFileName));
         ReloadSteelLists();
         ShowParamVector(6, 9);
+        InputsSaved();
+        if (chosenExists) {
+            // The chosen file stays as it was: the inputs went to a copy beside it.
+            const QString text =
+                QStringLiteral("Файл %1 уже есть и не изменён; параметры записаны в файл %2")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(written));
+            SetStatus(text);
+            QMessageBox::information(this, QStringLiteral("Сохранить как"), text);
+        }
     } catch (const std::exception& error) {
         ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не сохранён"), path,
                                          QString::fromUtf8(error.what())));
@@ -942,6 +1068,10 @@ void TFormR::SpeedButton1Click() {
         LabeledEdit[14]->setText(QString::fromStdString(Program().ResultsTable.volume));
         freshness.Computed(Program().ParamVector);
     }
+    hourlyFlow->Show(
+        outcome.status == calc::RunStatus::Ok
+            ? QString::fromStdString(calc::HourlyFlowText(Program().FlowResults, options.separator))
+            : QString());
     if (outcome.status == calc::RunStatus::Ok) {
         findings->ShowFindings(outcome.findings);
     } else {
@@ -986,6 +1116,9 @@ void TFormR::SpeedButton3Click() {
     input.separator = LocaleDecimalSeparator();
     for (int row = 0; row <= report::LastTableRow; ++row) {
         input.tableTexts.push_back(GridCell(1, row).toStdString());
+    }
+    if (Program().CalculatedAt) {
+        input.calculated = report::LocalMoment(*Program().CalculatedAt);
     }
     try {
         ExcelApp = std::make_unique<report::ExcelApplication>(std::filesystem::current_path(),

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "calcwindow/SavedVector.h"
 #include "calcwindow/StaleResults.h"
 #include "files/Report.h"
 
@@ -23,6 +24,7 @@ class QAction;
 namespace gasflow::calcwindow {
 
 class FindingsPanel;
+class HourlyFlowField;
 
 class TFormR : public QMainWindow {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
         std::function<QString(QWidget* parent)> chooseSavePath;
         std::function<QString()> executablePath;
         report::Opener openReport;
+        // "Сохранить изменения?" before the inputs on show are dropped.
+        std::function<SaveChangesAnswer(QWidget* parent, const QString& fileName)> askSaveChanges;
     };
     static Hooks& hooks();
     static Hooks defaultHooks();
@@ -125,6 +129,15 @@ public:
     // Shows the parameter vector in the edits and lists; writes no slot.
     void ShowParamVector(unsigned digits, unsigned precision);
 
+    // Opens the parameter file `path` as "&ОТКРЫТЬ" does after its dialog.
+    void OpenParamFile(const QString& path);
+    // Whether the inputs differ from the file last opened or saved (typed
+    // texts not yet stored included).
+    bool HasUnsavedChanges() const;
+    // Asks "Сохранить изменения?" when there are unsaved changes and saves on
+    // "Да"; false when the user cancelled or the save did not happen.
+    bool MaySetInputsAside();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -156,6 +169,8 @@ private:
     // An input may have changed: stale results are dimmed and reported.
     void NoteInputChange();
     void ShowStale();
+    // The file just opened or saved holds the inputs on show.
+    void InputsSaved();
 
     // LabeledEdit[n] and ComboBox[n] for n = 1 .. 14 and 1 .. 10; index 0 unused.
     std::array<QLineEdit*, 15> LabeledEdit{};
@@ -177,6 +192,9 @@ private:
 
     // Whether the results on show belong to the inputs on show.
     ResultsFreshness freshness;
+    // The inputs as the file last opened or saved holds them.
+    SavedVector savedInputs;
+    HourlyFlowField* hourlyFlow = nullptr;
 };
 
 // The calculation window while one exists (at most one at a time).

@@ -29,6 +29,25 @@ target_sources(gasflow_gui PRIVATE
     ArchiveTableModel.h
     ArchiveTableModel.cpp
     ArchiveWindow.h
-    ArchiveWindow.cpp)
+    ArchiveWindow.cpp
+
+    AnchorLayout.h
+    AnchorLayout.cpp
+    CutCellToolTips.h
+    CutCellToolTips.cpp
+    GridCopy.h
+    GridCopy.cpp
+    HourlyFlowField.h
+    HourlyFlowField.cpp
+    PhysicalMnemonics.h
+    PhysicalMnemonics.cpp
+    ProgramSettings.h
+    ProgramSettings.cpp
+    RecentFiles.h
+    RecentFiles.cpp
+    SavedVector.h
+    SavedVector.cpp
+    WindowCommands.h
+    WindowCommands.cpp)
 set_target_properties(gasflow_gui PROPERTIES AUTOMOC ON)
 target_link_libraries(gasflow_gui PUBLIC gasflow::core Qt6::Widgets Qt6::Charts)

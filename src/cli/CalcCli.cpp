@@ -4,6 +4,7 @@
 
 #include "files/ParamFile.h"
 #include "files/Report.h"
+#include "files/ReportStamp.h"
 #include "limits/ApplicationLimits.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -281,6 +282,9 @@ void WriteReport(const calc::CalcState& state, const std::string& outputPath, ch
     input.separator = separator;
     for (int row = 0; row <= report::LastTableRow; ++row) {
         input.tableTexts.push_back(state.ResultsTable.cells[row][1]);
+    }
+    if (state.CalculatedAt) {
+        input.calculated = report::LocalMoment(*state.CalculatedAt);
     }
     report::WriteReportFile(input, report::TemplatePath(state.DataDir),
                             codepage::PathFromUtf8(outputPath), findings);

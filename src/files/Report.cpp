@@ -1,6 +1,7 @@
 #include "files/Report.h"
 
 #include "files/ReportFindings.h"
+#include "files/ReportStamp.h"
 #include "files/Workbook.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -102,6 +103,7 @@ void FillReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& inpu
     std::string title = "Расчёт ";
     title += input.standardText;
     cell.Value(title);
+    FillReportStamp(app, cell, input.calculated);
 
     for (int row = FirstTableRow; row <= LastTableRow; ++row) {
         if (row == 17 || row == 34) {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/CalcMoment.h"
 #include "limits/ApplicationLimits.h"
 
 namespace gasflow::xlsx {
@@ -68,6 +69,10 @@ public:
 
     // The last row of the sheet's used range (0 for an empty sheet).
     int UsedRangeLastRow() const;
+
+    // The page header printed on every page, in the spreadsheet's header
+    // codes ("&C" centre, "&R" right).
+    void PageHeader(std::string_view codes);
 
 private:
     friend class ExcelApplication;
@@ -147,6 +152,9 @@ struct ReportInput {
     std::vector<std::string>
         tableTexts;       // the results table's value column, index = row, 0 … 40 at least
     char separator = ','; // decimal separator of the number texts
+    // When the calculation ran, local time (B2 and the page header); none:
+    // not known, B2 stays empty.
+    std::optional<CalcMoment> calculated = std::nullopt;
 };
 
 // The limits of application of the calculation reported (see
@@ -163,7 +171,8 @@ inline constexpr std::string_view StandardText8586 = "по ГОСТ 8.586.1,2,5-
 std::string TemplatePath(const std::string& dataDir);
 
 // Writes the cells into the active sheet, in this order: A1 the parameter
-// file's name, A2 "Расчёт " + the standard's text, then table rows 2 … 40 into
+// file's name, A2 "Расчёт " + the standard's text, B1, B2 and the page header
+// (FillReportStamp), then table rows 2 … 40 into
 // B5 … B43, then the block of the limits of application when `findings` holds
 // them (FillFindingsBlock). Each cell is addressed through ActiveSheet().Range(a, a), which is
 // kept in `cell`. A number text that does not convert throws ConversionError

@@ -766,6 +766,33 @@ int Workbook::LastUsedRow() const {
     return last;
 }
 
+// The sheet's elements after the sheet data come in a fixed order; the header
+// and footer follow the page margins and the page setup.
+void Workbook::SetPageHeader(std::string_view codes) {
+    pugi::xml_node worksheet = RootElement(impl_->sheet, "worksheet");
+    pugi::xml_node headerFooter = Child(worksheet, "headerFooter");
+    if (!headerFooter) {
+        pugi::xml_node before;
+        for (const char* name : {"printOptions", "pageMargins", "pageSetup"}) {
+            if (const pugi::xml_node found = Child(worksheet, name)) {
+                before = found;
+            }
+        }
+        if (!before) {
+            throw Error("The report template's sheet has no page setup to add a page header to");
+        }
+        headerFooter =
+            worksheet.insert_child_after((impl_->prefix + "headerFooter").c_str(), before);
+    }
+    pugi::xml_node header = Child(headerFooter, "oddHeader");
+    if (!header) {
+        header = headerFooter.prepend_child((impl_->prefix + "oddHeader").c_str());
+    }
+    header.remove_children();
+    const std::string text(codes);
+    header.append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
 std::string Workbook::Serialize() const {
     std::vector<Part> parts = impl_->parts;
     parts[impl_->sheetPart].data = WriteXml(impl_->sheet);

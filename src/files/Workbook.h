@@ -42,6 +42,11 @@ public:
     // round-trip decimal form. Throws Error for a NaN or an infinity.
     void SetNumber(std::string_view address, double value);
 
+    // Sets the page header of the active sheet (the text printed at the top
+    // of every page, in the spreadsheet's header codes such as "&C" for the
+    // middle section). Throws Error for a sheet without page setup.
+    void SetPageHeader(std::string_view codes);
+
     // The number of the last row of the active sheet that holds a cell (with a
     // value or only a style), as a spreadsheet's used range ends; 0 for a sheet
     // without cells.

@@ -9,6 +9,7 @@
 #include "run/ResultsTable.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 namespace gasflow::calc {
@@ -345,6 +346,7 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
         state.ResultsTable.volume =
             text::FormatGeneral(state.FlowResults.Volume, 8, options.separator);
         state.ResultsReady = true;
+        state.CalculatedAt = std::chrono::system_clock::now();
     } catch (const Error& e) {
         outcome.status = RunStatus::Error;
         outcome.refusal = Refusal::None;

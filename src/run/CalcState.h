@@ -12,6 +12,8 @@
 #include "run/RunValues.h"
 #include "state/ProgramState.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace gasflow::calc {
@@ -23,6 +25,8 @@ struct CalcState {
     bool ParamFileOpen = false;
     // True while the results table holds the outcome of a calculation.
     bool ResultsReady = false;
+    // When the calculation whose outcome the table holds completed.
+    std::optional<std::chrono::system_clock::time_point> CalculatedAt;
 
     // The folder of the executable, the folder of the read-only data (row
     // labels, report template) and the folder the steel listings go to,

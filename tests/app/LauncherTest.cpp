@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -211,6 +212,81 @@ private slots:
         QVERIFY(launcher == nullptr);
         QVERIFY(window == nullptr);
         QVERIFY(app::AboutBox == nullptr);
+    }
+
+    // Closing the calculation window brings the launcher back, restored if
+    // it was minimised meanwhile.
+    void closingTheCalculationWindowReturnsToTheLauncher() {
+        Click(launcher, "SpeedButton1");
+        launcher->SpeedButton4Click();
+        QVERIFY(launcher->isMinimized());
+        Trigger(FormR, "N3");
+        SettleDeletions();
+        QVERIFY(FormR == nullptr);
+        QVERIFY(!launcher->isMinimized());
+        QVERIFY(launcher->isVisible());
+    }
+
+    // The launcher has no title bar: it is dragged by its panel or its frame.
+    void launcherIsMovedByDragging() {
+        const QPoint start = launcher->pos();
+        for (const char* grip : {"", "Splitter1"}) {
+            QWidget* target = *grip != 0 ? launcher->findChild<QWidget*>(QLatin1String(grip))
+                                         : static_cast<QWidget*>(launcher.data());
+            const QPoint before = launcher->pos();
+            const QPoint at = target == launcher ? QPoint(120, 100) : QPoint(100, 1);
+            QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseMove(target, at + QPoint(30, 20));
+            QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at + QPoint(30, 20));
+            QTRY_COMPARE(launcher->pos(), before + QPoint(30, 20));
+        }
+        QCOMPARE(launcher->pos(), start + QPoint(60, 40));
+    }
+
+    // "ВЫХОД" with unsaved inputs asks first; "Отмена" keeps the program running.
+    void exitAsksForUnsavedInputs() {
+        Click(launcher, "SpeedButton1");
+        int questions = 0;
+        calcwindow::TFormR::hooks().askSaveChanges = [&questions](QWidget*, const QString&) {
+            ++questions;
+            return calcwindow::SaveChangesAnswer::Cancel;
+        };
+        testsupport::Enter(FormR, 1, QStringLiteral("12"));
+        Click(launcher, "SpeedButton3");
+        SettleDeletions();
+        QCOMPARE(questions, 1);
+        QVERIFY(launcher != nullptr);
+        QVERIFY(FormR != nullptr);
+        calcwindow::TFormR::hooks().askSaveChanges = [](QWidget*, const QString&) {
+            return calcwindow::SaveChangesAnswer::Discard;
+        };
+    }
+
+    // The About box: the program's icon, and texts that do not overlap.
+    void aboutBoxShowsIconAndSeparateTexts() {
+        Click(launcher, "SpeedButton1");
+        Trigger(FormR, "N7");
+        QVERIFY(QTest::qWaitForWindowExposed(app::AboutBox));
+        const auto* icon = app::AboutBox->findChild<QLabel*>(QStringLiteral("ProgramIcon"));
+        QVERIFY(!icon->pixmap().isNull());
+        QVERIFY(!app::AboutBox->windowIcon().isNull());
+        QList<QWidget*> parts{const_cast<QLabel*>(icon)};
+        for (const char* name : {"ProductName", "Version", "Copyright", "Comments"}) {
+            auto* label = app::AboutBox->findChild<QLabel*>(QLatin1String(name));
+            QVERIFY(label != nullptr);
+            // Every line of the text fits the label's height.
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+            parts.append(label);
+        }
+        parts.append(app::AboutBox->findChild<QPushButton*>(QStringLiteral("OKButton")));
+        for (int i = 0; i < parts.size(); ++i) {
+            for (int j = i + 1; j < parts.size(); ++j) {
+                const QRect a(parts[i]->mapTo(app::AboutBox, QPoint()), parts[i]->size());
+                const QRect b(parts[j]->mapTo(app::AboutBox, QPoint()), parts[j]->size());
+                QVERIFY2(!a.intersects(b), qPrintable(parts[i]->objectName() + " overlaps " +
+                                                      parts[j]->objectName()));
+            }
+        }
     }
 
     // The orifice-plate window: one at a time, maximised, with a status bar.

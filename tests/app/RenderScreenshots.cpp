@@ -1,11 +1,15 @@
-// Renders the launcher and the calculation window after the reference run
-// into PNG files: RenderScreenshots OUTPUT_FOLDER. Run on the offscreen platform.
+// Renders the launcher, the calculation window after the reference run (as
+// designed and widened), the About box and the user guide into PNG files:
+// RenderScreenshots OUTPUT_FOLDER. Run on the offscreen platform.
 
 #include "GuiTestSupport.h"
 
+#include "app/About1.h"
 #include "app/Dorvik1.h"
+#include "app/HelpWindow.h"
 #include "calcwindow/Rasxod.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -53,6 +57,23 @@ int main(int argc, char* argv[]) {
     }
     QApplication::processEvents();
     saved = window->grab().save(output.filePath(QStringLiteral("calcwindow.png"))) && saved;
+    // Widened: the grid takes the room, and the long values show whole.
+    window->resize(window->size() + QSize(260, 120));
+    QApplication::processEvents();
+    saved = window->grab().save(output.filePath(QStringLiteral("calcwindow-wide.png"))) && saved;
+    // The About box.
+    window->N7Click();
+    QApplication::processEvents();
+    saved = app::AboutBox != nullptr &&
+            app::AboutBox->grab().save(output.filePath(QStringLiteral("about.png"))) && saved;
+    // The user guide (F1).
+    window->findChild<QAction*>(QStringLiteral("ShowHelp"))->trigger();
+    QApplication::processEvents();
+    if (app::Help != nullptr) {
+        saved = app::Help->grab().save(output.filePath(QStringLiteral("help.png"))) && saved;
+    } else {
+        saved = false;
+    }
     QTextStream(stdout) << "volume " << testsupport::Edit(window, 14)->text() << '\n';
     for (const auto& box : watchdog.unexpected) {
         QTextStream(stderr) << "unexpected box: " << box.title << ": " << box.text << '\n';

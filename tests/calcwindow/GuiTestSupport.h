@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -85,6 +87,17 @@ inline void ResetProgram() {
     calcwindow::ProgramCalcState() = calc::CalcState{};
 }
 
+// The program's settings (window geometry, recent files) in a folder of the
+// test's own, emptied: nothing is read from or left in the user's settings.
+inline void UseEmptySettings() {
+    static QTemporaryDir folder;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("gasflow"),
+              QStringLiteral("gasflow"))
+        .clear();
+}
+
 // The window's hooks with the dialogs answering `*openPath` and `*savePath`
 // (an empty text is a cancelled dialog).
 inline void InjectDialogs(const QString* openPath, const QString* savePath) {
@@ -94,6 +107,11 @@ inline void InjectDialogs(const QString* openPath, const QString* savePath) {
     hooks.chooseSavePath = [savePath](QWidget*) { return *savePath; };
     // Reports are saved but never handed to a desktop program.
     hooks.openReport = [](const std::filesystem::path&) { return true; };
+    // Inputs set aside unsaved are dropped, unless a test answers otherwise.
+    hooks.askSaveChanges = [](QWidget*, const QString&) {
+        return calcwindow::SaveChangesAnswer::Discard;
+    };
+    UseEmptySettings();
 }
 
 inline QLineEdit* Edit(QWidget* window, int n) {

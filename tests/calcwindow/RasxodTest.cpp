@@ -173,9 +173,10 @@ private slots:
         QCOMPARE(window->GridCell(1, 0), QStringLiteral("Значения"));
         QVERIFY(!window->GridCell(0, 40).isEmpty());
 
-        // Client area 785 x 523 below the menu, status bar included.
+        // Client area 785 x 523 below the menu, status bar included, and a
+        // row of 29 pixels for the hourly flow.
         QCOMPARE(window->centralWidget()->width(), 785);
-        QCOMPARE(window->centralWidget()->height() + window->statusBar()->height(), 523);
+        QCOMPARE(window->centralWidget()->height() + window->statusBar()->height(), 523 + 29);
         QCOMPARE(window->findChild<QWidget*>(QStringLiteral("SG1"))->width(), 425);
     }
 
@@ -209,16 +210,19 @@ private slots:
 
     void menuAsDesigned() {
         const QList<QAction*> top = window->menuBar()->actions();
-        QCOMPARE(top.size(), 2);
+        QCOMPARE(top.size(), 4);
         QCOMPARE(top[0]->text(), QStringLiteral("&ФАЙЛ"));
-        QCOMPARE(top[1]->text(), QStringLiteral("&О ПРОГРАММЕ"));
+        QCOMPARE(top[1]->text(), QStringLiteral("&РАСЧЁТ"));
+        QCOMPARE(top[2]->text(), QStringLiteral("&СПРАВКА"));
+        QCOMPARE(top[3]->text(), QStringLiteral("&О ПРОГРАММЕ"));
         QStringList file;
         for (const QAction* item : top[0]->menu()->actions()) {
             file.append(item->isSeparator() ? QStringLiteral("-")
                                             : item->objectName() + ' ' + item->text());
         }
-        QCOMPARE(file, (QStringList{"N4 &ОТКРЫТЬ", "N5 &СОХРАНИТЬ", "N6 &СОХРАНИТЬ КАК...",
-                                    "N8 Пересчёт по архиву…", "-", "N3 &ВЫХОД"}));
+        QCOMPARE(file,
+                 (QStringList{"N4 &ОТКРЫТЬ", "N5 &СОХРАНИТЬ", "N6 &СОХРАНИТЬ КАК...",
+                              " &ПОСЛЕДНИЕ ФАЙЛЫ", "N8 Пересчёт по архиву…", "-", "N3 &ВЫХОД"}));
     }
 
     // Enter stores the typed number into the edit's slot and moves the focus

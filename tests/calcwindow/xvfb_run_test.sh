@@ -46,9 +46,11 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 # The program in a folder of its own, with the folder "Save" that its file
 # dialogs start in, in a Russian locale (decimal comma), on the X server
-# whatever platform the other window tests ask for.
-mkdir -p "$work/run/Save"
-(cd "$work/run" && QT_QPA_PLATFORM=xcb LANG=ru_RU.UTF-8 LC_ALL= LANGUAGE= exec "$program") \
+# whatever platform the other window tests ask for, with settings of its own
+# (no remembered window geometry or recent files).
+mkdir -p "$work/run/Save" "$work/config"
+(cd "$work/run" && XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb LANG=ru_RU.UTF-8 LC_ALL= \
+    LANGUAGE= exec "$program") \
     >"$work/app.log" 2>&1 &
 app_pid=$!
 
@@ -72,8 +74,9 @@ launcher=$(window_of_width 249) || fail "no launcher window: $(cat "$work/app.lo
 xdotool mousemove --window "$launcher" 115 20 click 1
 form=$(window_of_width 785) || fail "no calculation window"
 height=$(xdotool getwindowgeometry "$form" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
-# The client area is 523 pixels high below the menu bar.
-menu=$((height - 523))
+# The client area below the menu bar is 523 pixels high and a row of 29 for
+# the hourly flow.
+menu=$((height - 523 - 29))
 
 # Types `text` over the focused edit's text and presses Enter, which moves the
 # focus along the window's chain.
@@ -152,7 +155,8 @@ volume() {
 }
 
 calculate() {
-    xdotool mousemove --window "$form" 80 $((menu + 484)) click 1
+    # "РАСЧЁТ РАСХОДА", in the bottom panel under the hourly-flow row.
+    xdotool mousemove --window "$form" 80 $((menu + 484 + 29)) click 1
     sleep 0.5
 }
 

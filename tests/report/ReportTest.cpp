@@ -131,7 +131,8 @@ void ExpectTemplateKept(const WorkbookDump& report, const WorkbookDump& original
 }
 
 std::set<std::string> WrittenCells() {
-    std::set<std::string> written{"A1", "A2"};
+    // B1 and B2: the program and the moment of the calculation.
+    std::set<std::string> written{"A1", "A2", "B1", "B2"};
     for (const RowCase& c : kReferenceRows) {
         written.insert(Address(c.row));
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <set>
 #include <string>
@@ -165,6 +166,39 @@ TEST_F(WorkbookTest, TemplateTypePackageBecomesAWorkbook) {
     const WorkbookDump dump = ReadWithOpenpyxl(app.Show().path, Folder());
     EXPECT_EQ(dump.Cell("A1").value, "template");
     EXPECT_EQ(dump.Number("B2"), 2.0);
+}
+
+// The page header is set whether the sheet has a header already (the
+// report's template) or none at all (a plain workbook); a reader finds its
+// sections.
+TEST_F(WorkbookTest, PageHeaderWithOrWithoutOneBefore) {
+    if (!report_test::HaveOpenpyxl()) {
+        GTEST_SKIP() << "openpyxl is not available";
+    }
+    const fs::path plain = Folder() / "plain.xlsx";
+    const std::string make = report_test::Quoted(GASFLOW_OPENPYXL_PYTHON) +
+                             " -c \"import sys; from openpyxl import Workbook; wb = Workbook(); "
+                             "wb.active['A1'] = 1; wb.save(sys.argv[1])\" " +
+                             report_test::Quoted(plain);
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    for (const fs::path& book : {plain, fs::path(kTemplate)}) {
+        ExcelApplication app(Folder());
+        app.WorkBooks().add(book.string());
+        app.ActiveSheet().PageHeader("&CЗаголовок <проба> \"1\"&RСправа");
+        const fs::path saved = app.Show().path;
+        const fs::path out = Folder() / "header.txt";
+        const std::string read = report_test::Quoted(GASFLOW_OPENPYXL_PYTHON) +
+                                 " -c \"import sys; from openpyxl import load_workbook; "
+                                 "h = load_workbook(sys.argv[1]).active.oddHeader; "
+                                 "open(sys.argv[2], 'w', encoding='utf-8').write(h.center.text + "
+                                 "'|' + h.right.text)\" " +
+                                 report_test::Quoted(saved) + " " + report_test::Quoted(out);
+        ASSERT_EQ(std::system(read.c_str()), 0) << book;
+        std::ifstream text(out);
+        std::string sections;
+        std::getline(text, sections);
+        EXPECT_EQ(sections, "Заголовок <проба> \"1\"|Справа") << book;
+    }
 }
 
 // Reports saved at the same time into one folder each get a name of their

@@ -1,0 +1,38 @@
+#pragma once
+// The user guide: a Russian HTML page from the data folder, shown in a
+// window of its own beside the calculation window.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+
+class QTextBrowser;
+
+namespace gasflow::app {
+
+// The guide's file name in the data folder.
+inline constexpr const char* HelpFileName = "Help.html";
+
+class HelpWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Shows the guide `path` (the file read when the window is made).
+    HelpWindow(QWidget* owner, const QString& path);
+
+    QTextBrowser* Browser() const { return browser_; }
+
+private:
+    QTextBrowser* browser_;
+};
+
+// Opens the guide of the data folder `dataDir` (UTF-8, with its trailing
+// separator), or brings the one already open to the front. A guide that is
+// missing is reported in an error box naming its path, and nothing opens.
+void ShowHelp(QWidget* owner, const std::string& dataDir);
+
+// The guide window while one is open.
+extern QPointer<HelpWindow> Help;
+
+} // namespace gasflow::app
