@@ -8,6 +8,7 @@
 #include "platform/FpFaults.h"
 #include "platform/NumberText.h"
 #include "state/ProgramState.h"
+#include "state/SlotFields.h"
 
 #include <array>
 #include <cstdint>
@@ -298,7 +299,14 @@ RunOutcome RunCalculation(const RunOptions& options) {
         return outcome;
     }
     try {
-        // Everything that can refuse the selections happens before any change.
+        // Everything that can refuse the inputs happens before any change. A
+        // NaN or an infinity is refused by an explicit test: no guard below
+        // may rely on a comparison with it raising a floating-point flag.
+        if (const auto field = state::FirstNonFiniteSlot(state::ParamVector)) {
+            throw NonFiniteValue("Расчёт не выполнен: поле «" + std::string(field->name) +
+                                 "» содержит не конечное число (" +
+                                 state::NonFiniteText(state::ParamVector[field->slot]) + ")");
+        }
         const Selections s = ReadSelections(options.separator);
         const auto table = flow::SteelTableOf(static_cast<std::uint8_t>(s.standard));
         const std::string plateSteel =
@@ -376,6 +384,8 @@ const char* ReasonCode(const RunOutcome& outcome) {
         return "conversion";
     } catch (const InvalidSelection&) {
         return "invalid-selection";
+    } catch (const NonFiniteValue&) {
+        return "non-finite";
     } catch (const FloatingPointFault& e) {
         switch (e.kind()) {
         case FloatingPointFault::Kind::Invalid:

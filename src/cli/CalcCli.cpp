@@ -178,10 +178,14 @@ void WriteJson(std::ostream& out, const std::string& file, const FileOutcome& ou
         << "\", \"reason\": " << (outcome.reason ? JsonString(outcome.reason) : "null")
         << ", \"message\": " << (outcome.hasMessage ? JsonString(outcome.message) : "null")
         << ", \"rows\": {";
+    // A file that was not calculated shows no figures at all.
+    const auto shown = [&outcome](const std::string& text) {
+        return JsonString(outcome.tableShown ? text : std::string());
+    };
     for (int row = 2; row <= 40; ++row) {
-        out << (row > 2 ? ", " : "") << '"' << row << "\": " << JsonString(cells[row][1]);
+        out << (row > 2 ? ", " : "") << '"' << row << "\": " << shown(cells[row][1]);
     }
-    out << "}, \"volume\": " << JsonString(calc::ResultsTable.volume) << "}\n";
+    out << "}, \"volume\": " << shown(calc::ResultsTable.volume) << "}\n";
 }
 
 void WriteText(std::ostream& out, std::ostream& err, const std::string& file,
@@ -241,7 +245,11 @@ std::string UsageText() {
            "  --format text         таблица результатов с названиями строк (по умолчанию)\n"
            "  --format json         по одному объекту JSON на файл, по одному на строку:\n"
            "                        file, status (ok|refused|error), reason, message,\n"
-           "                        rows (строки 2-40 таблицы), volume\n"
+           "                        rows (строки 2-40 таблицы), volume; у файла, который\n"
+           "                        не рассчитан (error), rows и volume пусты. Байты имени\n"
+           "                        файла, не образующие UTF-8, записываются как \\udc80-\\udcff\n"
+           "                        (по байту; как surrogateescape в Python:\n"
+           "                        os.fsencode(имя) возвращает исходные байты)\n"
            "  --decimal-separator C десятичный разделитель чисел (по умолчанию - из\n"
            "                        региональных настроек пользователя)\n"
            "  --data-dir DIR        папка данных: названия строк dorvik.txt и файлы\n"
@@ -254,10 +262,48 @@ std::string UsageText() {
            "командная строка.\n";
 }
 
-std::string JsonString(std::string_view text) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, 0 when
+// its first byte starts none (a stray continuation byte, an overlong form, a
+// surrogate, a code point above U+10FFFF or a cut sequence).
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [&text](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF; // the allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong form
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;  // no overlong form
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < length; ++k) {
+        if ((byte(k) & 0xC0u) != 0x80u) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// The JSON string body of valid UTF-8 text: quotes, backslashes and control
+// characters escaped.
+std::string EscapedValidText(std::string_view text) {
     std::string json;
-    json.reserve(text.size() + 2);
-    json += '"';
     for (char c : text) {
         switch (c) {
         case '"':
@@ -284,6 +330,32 @@ std::string JsonString(std::string_view text) {
                 json += c;
             }
         }
+    }
+    return json;
+}
+
+} // namespace
+
+std::string JsonString(std::string_view text) {
+    // Well-formed UTF-8 sequences are copied; every other byte (a name in a
+    // legacy code page, a cut sequence) is written as the escape of the lone
+    // surrogate U+DC80..U+DCFF, the "surrogateescape" convention, so that the
+    // line stays valid UTF-8 and a reader can restore the bytes.
+    std::string json;
+    json.reserve(text.size() + 2);
+    json += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t length = Utf8SequenceLength(text.substr(i));
+        if (length > 0) {
+            json += EscapedValidText(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\udc%02x", static_cast<unsigned char>(text[i]));
+        json += escaped;
+        ++i;
     }
     json += '"';
     return json;
@@ -333,8 +405,21 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         }
     }
 
+    // Every file is calculated from the program state as it is at start (with
+    // the folders and the row labels): nothing of one file's run may show in
+    // the next file's lines.
+    const std::string programDir = state::ProgramDir;
+    const std::string dataDir = state::DataDir;
+    const calc::ResultsTableRecord labelledTable = calc::ResultsTable;
     int status = ExitOk;
     for (const std::string& file : arguments.files) {
+        state::ResetProgramState();
+        state::ProgramDir = programDir;
+        state::DataDir = dataDir;
+        files::ResetParamFileState();
+        calc::ResetRunState();
+        calc::ResultsTable = labelledTable;
+
         std::string methodMessage;
         const FileOutcome outcome = Calculate(file, arguments.separator, methodMessage);
         if (arguments.format == Format::Json) {

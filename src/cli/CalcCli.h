@@ -1,8 +1,8 @@
 #pragma once
 // gasflow-calc: the flow calculation of parameter files from the command line,
 // for scripts and batch work. Each file is opened as the window's Open command
-// does and calculated as its button "РАСЧЁТ РАСХОДА" does, in one program
-// state, one file after another.
+// does and calculated as its button "РАСЧЁТ РАСХОДА" does, one file after
+// another, each from a fresh program state.
 
 #include <iosfwd>
 #include <string>
@@ -29,7 +29,10 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
 // process's numeric locale as "C".
 char LocaleDecimalSeparator();
 
-// `text` (UTF-8) as a JSON string literal, quotes included.
+// `text` as a JSON string literal, quotes included: well-formed UTF-8 is kept,
+// each byte that is not part of a well-formed sequence is written as the
+// escape \udcXX of the lone surrogate U+DC00 + byte (0x80..0xFF), so that
+// every literal is valid UTF-8 and the bytes can be restored.
 std::string JsonString(std::string_view text);
 
 // The usage text of --help.

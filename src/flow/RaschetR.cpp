@@ -56,6 +56,8 @@ double CalcOrificeFlow(double T, double p, double dp, double d20, double D20, do
     const bool gost8563 = standard == Standard8563;
 
     fp::ClearFlags();
+    fp::RefuseNaN({T, p, dp, d20, D20, rhoC, rho, kappa, mu, K, FlowInputs.EdgeRadius,
+                   FlowInputs.CheckInterval, FlowInputs.Roughness, FlowInputs.PeriodSeconds});
     const auto round = [digits](long double value) {
         return Stored(gas::RoundToDigits(digits, Stored(value)));
     };

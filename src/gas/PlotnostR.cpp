@@ -16,6 +16,7 @@ void CalcGasProperties(std::uint8_t method, std::uint8_t zcSource, std::uint8_t 
                        double p, double T, double xa, double xy,
                        const MethodErrorReporter& reportError) {
     fp::ClearFlags();
+    fp::RefuseNaN({rhoC, p, T, xa, xy});
     const long double rc = rhoC;
     const long double N2 = xa;  // nitrogen [mole %]
     const long double CO2 = xy; // carbon dioxide [mole %]

@@ -49,6 +49,13 @@ public:
     using Error::Error;
 };
 
+// A stored value that no calculation can take: NaN or an infinity in a field
+// of a parameter file or among the inputs of a run. The text names the field.
+class NonFiniteValue : public Error {
+public:
+    using Error::Error;
+};
+
 // An iteration that did not converge within its bounded number of passes.
 class NoConvergence : public Error {
 public:

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -395,6 +396,9 @@ TEST_F(RunTest, BeforeAnyParameterFileNothingChanges) {
 // Selections: a slot its list does not cover, or no whole number, stops the
 // run before any working value changes, leaving table, volume and flag.
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
 struct SelectionCase {
     const char* name;
     int stateSlot;
@@ -455,6 +459,19 @@ const SelectionCase kSelectionCases[] = {
     {"SteelBeyondAByte", slot::PlateSteel, 256, 1, "invalid-selection", nullptr, "диафрагмы"},
     {"UnitNotAWholeNumber", slot::DiffPressureUnit, 1.5, 1, "conversion",
      "'1,5' is not a valid integer value", "1,5"},
+    // NaN and infinities are refused by name, whatever a comparison with them
+    // would do: a NaN edge radius must never compute to Кп = 1.
+    {"NaNEdgeRadius8586", slot::EdgeRadius, kNaN, 1, "non-finite",
+     "Расчёт не выполнен: поле «Нач.радиус загругл.вход.кромки, мм» содержит не конечное "
+     "число (NAN)",
+     "радиус"},
+    {"NaNEdgeRadius8563", slot::EdgeRadius, kNaN, 0, "non-finite", nullptr, "(NAN)"},
+    {"InfiniteCheckInterval", slot::CheckInterval, kInf, 1, "non-finite", nullptr,
+     "Период поверки» содержит не конечное число (INF)"},
+    {"MinusInfiniteGauge", slot::GaugePressure, -kInf, 1, "non-finite", nullptr, "(-INF)"},
+    {"NaNRoughness", slot::Roughness, kNaN, 1, "non-finite", nullptr, "шероховатость"},
+    {"NaNStandard", slot::Standard, kNaN, 1, "non-finite", nullptr, "Стандарт расчёта"},
+    {"NaNPeriodUnit", slot::PeriodUnit, kNaN, 1, "non-finite", nullptr, "периода"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Selections, SelectionTest, testing::ValuesIn(kSelectionCases),
@@ -478,6 +495,17 @@ TEST_F(RunTest, FaultInTheFlowCalculationKeepsVolumeAndFlag) {
     EXPECT_EQ(Cell(1), "mark1");
     EXPECT_EQ(ResultsTable.volume, "mark");
     EXPECT_FALSE(state::ResultsReady);
+}
+
+// A gauge pressure far beyond any rounding's integer range: the rounding
+// reports an invalid operation instead of converting out of range.
+TEST_F(RunTest, GaugePressureBeyondTheRoundingRangeIsAnInvalidOperation) {
+    LoadReference(1, 10);
+    ParamVector[slot::GaugePressure] = 2.07e26;
+    const RunOutcome outcome = Run();
+    EXPECT_EQ(outcome.status, RunStatus::Error);
+    EXPECT_STREQ(ReasonCode(outcome), "fp-invalid");
+    EXPECT_EQ(outcome.message, "Invalid floating point operation");
 }
 
 TEST_F(RunTest, UnwritableDataFolderIsAFileError) {
@@ -563,6 +591,25 @@ TEST_F(RunTest, MissingRowLabelFileNamesThePath) {
     } catch (const FileError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + path + "\". ", 0), 0u)
             << e.what();
+    }
+}
+
+TEST_F(RunTest, RowLabelFileIsReadWithABound) {
+    const fs::path path = dataDir / "huge.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(MaxRowLabelFileBytes + 1, 'x');
+    }
+    ResultsTable.cells[0][0] = "kept";
+    EXPECT_THROW(LoadRowLabels(path.string()), FileError);
+    EXPECT_EQ(ResultsTable.cells[0][0], "kept");
+    // A folder is refused at once, naming it.
+    try {
+        LoadRowLabels(dataDir.string());
+        FAIL() << "read a folder";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + dataDir.string() + "\". Not a regular file");
     }
 }
 
