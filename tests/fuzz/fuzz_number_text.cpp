@@ -34,6 +34,14 @@ using namespace gasflow;
 // ---------------------------------------------------------------------------
 // Text to number.
 
+// The text between single quotes, for the messages.
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted.append(text);
+    quoted += '\'';
+    return quoted;
+}
+
 // True when `text` has the documented form: blanks, sign, digits with at most
 // one separator and at least one digit, an optional exponent, blanks.
 bool WellFormed(std::string_view text, char separator) {
@@ -82,12 +90,11 @@ void CheckTextToFloat(std::string_view text, char separator) {
         value = text::TextToFloat(text, separator);
     } catch (const ConversionError& e) {
         converted = false;
-        fuzz::Expect(std::string(e.what()) == "'" + std::string(text) +
-                                                  "' is not a valid floating point value",
+        fuzz::Expect(std::string(e.what()) == Quoted(text) + " is not a valid floating point value",
                      "conversion error text: " + std::string(e.what()));
     }
     if (!wellFormed) {
-        fuzz::Expect(!converted, "converted the malformed text '" + std::string(text) + "'");
+        fuzz::Expect(!converted, "converted the malformed text " + Quoted(text));
         return;
     }
     std::string c(text);
@@ -99,17 +106,17 @@ void CheckTextToFloat(std::string_view text, char separator) {
     errno = 0;
     const double expected = std::strtod(c.c_str(), nullptr);
     if (std::isinf(expected)) {
-        fuzz::Expect(!converted, "converted '" + std::string(text) + "' beyond the double range");
+        fuzz::Expect(!converted, "converted " + Quoted(text) + " beyond the double range");
         return;
     }
-    fuzz::Expect(converted, "refused the well-formed text '" + std::string(text) + "'");
+    fuzz::Expect(converted, "refused the well-formed text " + Quoted(text));
     if (std::fabs(expected) < DBL_MIN) {
         // Below the normal range the value may be the subnormal or zero.
-        fuzz::Expect(value == expected || value == 0.0, "tiny value of '" + std::string(text) + "'");
+        fuzz::Expect(value == expected || value == 0.0, "tiny value of " + Quoted(text));
         return;
     }
     fuzz::Expect(std::memcmp(&value, &expected, sizeof value) == 0,
-                 "'" + std::string(text) + "' is not the nearest double");
+                 Quoted(text) + " is not the nearest double");
 }
 
 // ---------------------------------------------------------------------------
@@ -227,8 +234,11 @@ std::string ExpectedGeneral(double value, int n, char separator) {
 }
 
 std::string ExpectedFixed(double value, int precision, int decimals, char separator) {
-    const std::string zero =
-        decimals > 0 ? "0" + std::string(1, separator) + std::string(decimals, '0') : "0";
+    std::string zero(1, '0');
+    if (decimals > 0) {
+        zero += separator;
+        zero.append(static_cast<std::size_t>(decimals), '0');
+    }
     if (value == 0) {
         return zero;
     }
