@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(
     g++ cmake make pkg-config
+    clang-14 clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
     libzip-dev libpugixml-dev

@@ -182,8 +182,7 @@ void ShowResults(const std::string& plateSteel, const std::string& pipeSteel, ch
     const flow::FlowInputsRecord& in = flow::FlowInputs;
     const flow::FlowResultsRecord& r = flow::FlowResults;
     const gas::GasResultsRecord& g = gas::GasResults;
-    auto& cells = ResultsTable.cells;
-    auto put = [&cells](int row, std::string text) { cells[row][1] = std::move(text); };
+    auto put = [](int row, std::string text) { ResultsTable.cells[row][1] = std::move(text); };
 
     put(2, G15(w.Bore, sep));
     put(3, G15(w.PipeDiameter, sep));

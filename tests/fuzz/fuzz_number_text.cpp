@@ -90,7 +90,10 @@ void CheckTextToFloat(std::string_view text, char separator) {
         value = text::TextToFloat(text, separator);
     } catch (const ConversionError& e) {
         converted = false;
-        fuzz::Expect(std::string(e.what()) == Quoted(text) + " is not a valid floating point value",
+        // what() is a C string: a text with a NUL byte shows up to it.
+        std::string expected = Quoted(text) + " is not a valid floating point value";
+        expected.resize(std::min(expected.size(), expected.find('\0')));
+        fuzz::Expect(e.what() == expected,
                      "conversion error text: " + std::string(e.what()));
     }
     if (!wellFormed) {
