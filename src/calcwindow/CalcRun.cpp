@@ -172,6 +172,27 @@ void ConvertMeasuredValues(const Selections& s) {
     }
 }
 
+// Refuses a numeric input whose text in the results table, G(15), would not
+// read back as a number: within a hair of the largest double, G(15) rounds up
+// past it (1.7976931348623157e308 shows as 1,79769313486232E308), so the
+// report could not take the value the window shows. No standard means such
+// a value; it is refused before the calculation, naming the field.
+void RequireReportableInputs(char separator) {
+    for (const state::SlotField& field : state::UsedSlotFields()) {
+        if (field.slot > slot::Period) {
+            continue; // the selections are whole numbers, checked by their lists
+        }
+        const std::string shown =
+            text::FormatGeneral(state::ParamVector[field.slot], 15, separator);
+        try {
+            text::TextToFloat(shown, separator);
+        } catch (const ConversionError&) {
+            throw ValueOutOfRange("Расчёт не выполнен: поле «" + std::string(field.name) +
+                                  "» содержит число вне допустимого диапазона (" + shown + ")");
+        }
+    }
+}
+
 std::string G15(long double value, char separator) {
     return text::FormatGeneral(value, 15, separator);
 }
@@ -306,6 +327,7 @@ RunOutcome RunCalculation(const RunOptions& options) {
                                  "» содержит не конечное число (" +
                                  state::NonFiniteText(state::ParamVector[field->slot]) + ")");
         }
+        RequireReportableInputs(options.separator);
         const Selections s = ReadSelections(options.separator);
         const auto table = flow::SteelTableOf(static_cast<std::uint8_t>(s.standard));
         const std::string plateSteel =
@@ -385,6 +407,8 @@ const char* ReasonCode(const RunOutcome& outcome) {
         return "invalid-selection";
     } catch (const NonFiniteValue&) {
         return "non-finite";
+    } catch (const ValueOutOfRange&) {
+        return "out-of-range";
     } catch (const FloatingPointFault& e) {
         switch (e.kind()) {
         case FloatingPointFault::Kind::Invalid:

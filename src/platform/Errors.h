@@ -56,6 +56,13 @@ public:
     using Error::Error;
 };
 
+// A finite value beyond any range a calculation can mean (one whose text the
+// program could not read back). The text names the field.
+class ValueOutOfRange : public Error {
+public:
+    using Error::Error;
+};
+
 // An iteration that did not converge within its bounded number of passes.
 class NoConvergence : public Error {
 public:

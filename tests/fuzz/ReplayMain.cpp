@@ -28,7 +28,8 @@ std::vector<fs::path> InputsUnder(const fs::path& path) {
         inputs.push_back(path);
     } else if (fs::is_directory(path, ec)) {
         for (const auto& entry : fs::recursive_directory_iterator(path)) {
-            if (entry.is_regular_file() && entry.path().filename().string().rfind("README", 0) != 0) {
+            if (entry.is_regular_file() &&
+                entry.path().filename().string().rfind("README", 0) != 0) {
                 inputs.push_back(entry.path());
             }
         }

@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <clocale>
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -93,8 +93,7 @@ void CheckTextToFloat(std::string_view text, char separator) {
         // what() is a C string: a text with a NUL byte shows up to it.
         std::string expected = Quoted(text) + " is not a valid floating point value";
         expected.resize(std::min(expected.size(), expected.find('\0')));
-        fuzz::Expect(e.what() == expected,
-                     "conversion error text: " + std::string(e.what()));
+        fuzz::Expect(e.what() == expected, "conversion error text: " + std::string(e.what()));
     }
     if (!wellFormed) {
         fuzz::Expect(!converted, "converted the malformed text " + Quoted(text));
@@ -277,7 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (test == 0 || test == 3) {
         if (size <= 400) {
-            CheckTextToFloat(std::string_view(reinterpret_cast<const char*>(data), size), separator);
+            CheckTextToFloat(std::string_view(reinterpret_cast<const char*>(data), size),
+                             separator);
         }
         return 0;
     }
@@ -294,8 +294,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int n = 1 + counts % 18;
         const std::string shown = text::FormatGeneral(value, n, separator);
         const std::string expected = ExpectedGeneral(value, n, separator);
-        fuzz::Expect(shown == expected, "G(" + std::to_string(n) + ") gives " + shown +
-                                            ", expected " + expected);
+        fuzz::Expect(shown == expected,
+                     "G(" + std::to_string(n) + ") gives " + shown + ", expected " + expected);
         const std::string g17 = text::FormatGeneral(value, 17, separator);
         const double back = text::TextToFloat(g17, separator);
         fuzz::Expect(back == value, "G(17) " + g17 + " does not read back");

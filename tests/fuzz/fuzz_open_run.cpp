@@ -1,7 +1,8 @@
 // Fuzz target: a parameter file of any bytes opened as the window's Open does,
 // then calculated as "РАСЧЁТ РАСХОДА" does. Only the program's own errors may
 // come out; a calculation that reports ok shows a number in every value row
-// and no non-finite text; a refused or failed one says why.
+// and no non-finite text, each number one that the report can take back; a
+// refused or failed one says why.
 // The separator is ',' for inputs of even length and '.' for odd ones.
 
 #include "FuzzSupport.h"
@@ -10,6 +11,7 @@
 #include "calcwindow/ResultsTable.h"
 #include "files/ParamFile.h"
 #include "platform/Errors.h"
+#include "platform/NumberText.h"
 #include "state/ProgramState.h"
 
 #include <cstddef>
@@ -66,7 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string& cell = table.cells[row][1];
             if (IsValueRow(row)) {
                 fuzz::Expect(!cell.empty(), "ok with an empty row " + std::to_string(row));
-                fuzz::Expect(!ShowsNonFinite(cell), "ok with row " + std::to_string(row) + " " + cell);
+                fuzz::Expect(!ShowsNonFinite(cell),
+                             "ok with row " + std::to_string(row) + " " + cell);
+                if (row != 5 && row != 6 && row != 12) { // the steels' names, "-"
+                    try {
+                        text::TextToFloat(cell, separator); // what the report reads
+                    } catch (const ConversionError&) {
+                        fuzz::Broken("row " + std::to_string(row) + " shows " + cell +
+                                     ", which the report cannot take");
+                    }
+                }
             }
         }
         fuzz::Expect(!table.volume.empty() && !ShowsNonFinite(table.volume),

@@ -30,9 +30,11 @@ namespace fs = std::filesystem;
 using namespace gasflow;
 
 constexpr std::array<const char*, 9> kParts{
-    "[Content_Types].xml", "_rels/.rels",         "xl/workbook.xml",
-    "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml", "xl/styles.xml",
-    "xl/theme/theme1.xml", "docProps/app.xml",    "docProps/core.xml",
+    "[Content_Types].xml",      "_rels/.rels",
+    "xl/workbook.xml",          "xl/_rels/workbook.xml.rels",
+    "xl/worksheets/sheet1.xml", "xl/styles.xml",
+    "xl/theme/theme1.xml",      "docProps/app.xml",
+    "docProps/core.xml",
 };
 
 // The shipped template with `part` replaced by `bytes`, written as `path`.

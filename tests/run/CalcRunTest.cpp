@@ -472,6 +472,15 @@ const SelectionCase kSelectionCases[] = {
     {"NaNRoughness", slot::Roughness, kNaN, 1, "non-finite", nullptr, "шероховатость"},
     {"NaNStandard", slot::Standard, kNaN, 1, "non-finite", nullptr, "Стандарт расчёта"},
     {"NaNPeriodUnit", slot::PeriodUnit, kNaN, 1, "non-finite", nullptr, "периода"},
+    // The largest double shows as 1,79769313486232E308, which no reading
+    // takes back: the report could not write what the window would show.
+    {"RoughnessShownBeyondTheLargestDouble", slot::Roughness, std::numeric_limits<double>::max(), 1,
+     "out-of-range",
+     "Расчёт не выполнен: поле «Эквивал. шероховатость трубопровода, мм» содержит число вне "
+     "допустимого диапазона (1,79769313486232E308)",
+     "шероховатость"},
+    {"NegativeBoreShownBeyond", slot::Bore, -std::numeric_limits<double>::max(), 0, "out-of-range",
+     nullptr, "(-1,79769313486232E308)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Selections, SelectionTest, testing::ValuesIn(kSelectionCases),
