@@ -10,6 +10,12 @@ seconds=${1:-60}
 bash scripts/install-deps.sh
 
 build=build-fuzz
+# A folder configured with another compiler would be reconfigured without
+# these options; it is started afresh instead.
+if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-14$' "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+fi
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASFLOW_FUZZ=ON \
     -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF
