@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
     ASAN_OPTIONS=detect_leaks=1 "$build/bin/fuzz_$target" "$corpus" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$build/findings/$target-" >"$log" 2>&1 || status=$?
-    grep -E '^(#[0-9]+ +(INITED|DONE)|stat::number_of_executed_units|SUMMARY)' "$log" || true
+    grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|SUMMARY)' "$log" || true
     if [ "$status" -ne 0 ]; then
         tail -n 60 "$log" >&2
         echo "fuzz_$target found a failure; see $log and $build/findings/" >&2
