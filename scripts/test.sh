@@ -4,23 +4,34 @@
 #   scripts/test.sh --sanitize  the core and its tests again under AddressSanitizer
 #                               and UndefinedBehaviorSanitizer
 #   scripts/test.sh --tsan      the core and its tests again under ThreadSanitizer
+#   scripts/test.sh --clang     the core and its tests built with clang 14
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-if [ "${1:-}" = "--sanitize" ]; then
+compilers=()
+case "${1:-}" in
+--sanitize)
     build=build-sanitize
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASFLOW_SANITIZE=ON
              -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF)
-elif [ "${1:-}" = "--tsan" ]; then
+    ;;
+--tsan)
     build=build-tsan
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASFLOW_SANITIZE_THREAD=ON
              -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF)
-else
+    ;;
+--clang)
+    build=build-clang
+    options=(-DCMAKE_BUILD_TYPE=Release -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF)
+    compilers=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+    ;;
+*)
     build=build
     options=(-DCMAKE_BUILD_TYPE=Release)
-fi
+    ;;
+esac
 
-cmake -S . -B "$build" "${options[@]}"
+cmake -S . -B "$build" "${compilers[@]}" "${options[@]}"
 cmake --build "$build" -j2
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j2

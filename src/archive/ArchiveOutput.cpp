@@ -1,5 +1,7 @@
 #include "archive/ArchiveOutput.h"
 
+#include "platform/JsonText.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -93,36 +95,7 @@ std::string NumberText(double value, char separator) {
 }
 
 std::string JsonText(std::string_view text) {
-    std::string json = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            json += "\\\"";
-            break;
-        case '\\':
-            json += "\\\\";
-            break;
-        case '\n':
-            json += "\\n";
-            break;
-        case '\r':
-            json += "\\r";
-            break;
-        case '\t':
-            json += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-                json += escaped;
-            } else {
-                json += c;
-            }
-        }
-    }
-    json += '"';
-    return json;
+    return text::JsonString(text);
 }
 
 std::string TotalsText(const Sums& totals, char separator) {

@@ -53,7 +53,7 @@ std::string TotalsText(const Sums& totals, char separator);
 // decimal point ("3600", "13558.5108", "1.5e-07").
 std::string NumberText(double value, char separator);
 
-// `text` (UTF-8) as a JSON string literal, quotes included.
+// `text` (UTF-8) as a JSON string literal, quotes included (text::JsonString).
 std::string JsonText(std::string_view text);
 
 } // namespace gasflow::archive

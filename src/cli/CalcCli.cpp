@@ -8,6 +8,7 @@
 #include "limits/ApplicationLimits.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/JsonText.h"
 #include "run/CalcRun.h"
 #include "run/ResultsTable.h"
 #include "state/DataFolders.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -217,10 +217,14 @@ void WriteJson(std::ostream& out, const calc::CalcState& state, const std::strin
         << "\", \"reason\": " << (outcome.reason ? JsonString(outcome.reason) : "null")
         << ", \"message\": " << (outcome.hasMessage ? JsonString(outcome.message) : "null")
         << ", \"rows\": {";
+    // A file that was not calculated shows no figures at all.
+    const auto shown = [&outcome](const std::string& text) {
+        return JsonString(outcome.tableShown ? text : std::string());
+    };
     for (int row = 2; row <= 40; ++row) {
-        out << (row > 2 ? ", " : "") << '"' << row << "\": " << JsonString(cells[row][1]);
+        out << (row > 2 ? ", " : "") << '"' << row << "\": " << shown(cells[row][1]);
     }
-    out << "}, \"volume\": " << JsonString(state.ResultsTable.volume)
+    out << "}, \"volume\": " << shown(state.ResultsTable.volume)
         << ", \"warnings\": " << JsonFindings(outcome.findings) << "}\n";
 }
 
@@ -322,7 +326,12 @@ std::string UsageText() {
            "                        file, status (ok|refused|error), reason, message,\n"
            "                        rows (строки 2-40 таблицы), volume, warnings\n"
            "                        (нарушенные условия применения стандарта: code,\n"
-           "                        severity (warning|info), message, value, limit)\n"
+           "                        severity (warning|info), message, value, limit); у\n"
+           "                        файла, который не рассчитан (error), rows и volume\n"
+           "                        пусты. Байты имени файла, не образующие UTF-8,\n"
+           "                        записываются как \\udc80-\\udcff (по байту; как\n"
+           "                        surrogateescape в Python: os.fsencode(имя) возвращает\n"
+           "                        исходные байты)\n"
            "  --decimal-separator C десятичный разделитель чисел (по умолчанию - из\n"
            "                        региональных настроек пользователя)\n"
            "  --data-dir DIR        папка данных: названия строк dorvik.txt, шаблон отчёта\n"
@@ -345,38 +354,7 @@ std::string UsageText() {
 }
 
 std::string JsonString(std::string_view text) {
-    std::string json;
-    json.reserve(text.size() + 2);
-    json += '"';
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            json += "\\\"";
-            break;
-        case '\\':
-            json += "\\\\";
-            break;
-        case '\n':
-            json += "\\n";
-            break;
-        case '\r':
-            json += "\\r";
-            break;
-        case '\t':
-            json += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
-                json += escaped;
-            } else {
-                json += c;
-            }
-        }
-    }
-    json += '"';
-    return json;
+    return text::JsonString(text);
 }
 
 char LocaleDecimalSeparator() {

@@ -1,9 +1,12 @@
 #include "files/ParamFile.h"
 
 #include "flow/SteelTables.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/RegularFile.h"
+#include "state/SlotFields.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace gasflow::files {
@@ -81,10 +85,8 @@ void EncodeRecords(const ParamVectorType& vector, unsigned char* bytes) {
 
 // Reads the first 800 bytes of the file at `path` into `vector`.
 void ReadRecords(const fs::path& path, ParamVectorType& vector) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        ThrowIo(IoAccessDenied);
-    }
+    // A folder has nothing to read; a FIFO or a device would block or never end.
+    platform::RequireRegularFile(path);
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -98,18 +100,20 @@ void ReadRecords(const fs::path& path, ParamVectorType& vector) {
     DecodeRecords(bytes.data(), vector);
 }
 
-// Writes the vector over the first 800 bytes of an open stream and closes it.
-void WriteRecords(std::fstream& out, const ParamVectorType& vector) {
+// The bytes of the parameter file for `vector`.
+std::string EncodedFile(const ParamVectorType& vector) {
     std::array<unsigned char, ParamFileSize> bytes{};
     EncodeRecords(vector, bytes.data());
-    out.write(reinterpret_cast<const char*>(bytes.data()), ParamFileSize);
-    out.flush();
-    if (!out) {
-        ThrowIo(IoDiskFull);
-    }
-    out.close();
-    if (out.fail()) {
-        ThrowIo(IoDiskFull);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Refuses a vector with NaN or an infinity in a field the window shows or the
+// calculation reads, naming the field and the file.
+void RequireFiniteFields(const ParamVectorType& vector, const std::string& path) {
+    if (const auto field = state::FirstNonFiniteSlot(vector)) {
+        throw NonFiniteValue("Файл \"" + path + "\": поле «" + field->name +
+                             "» содержит не конечное число (" +
+                             state::NonFiniteText(vector[field->slot]) + ")");
     }
 }
 
@@ -193,6 +197,7 @@ bool Open(calc::CalcState& state, const std::string& path, char separator) {
     }
     ParamVectorType loaded{};
     ReadRecords(file, loaded);
+    RequireFiniteFields(loaded, path);
     ShowParamVector(loaded, separator); // refuses a selection the controls cannot show
 
     fs::path absolute = fs::absolute(file, ec);
@@ -217,13 +222,25 @@ void Save(calc::CalcState& state) {
     if (fs::is_directory(file, ec)) {
         ThrowIo(IoAccessDenied);
     }
-    errno = 0;
-    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
-    if (!out) {
-        ThrowIo(OpenErrorCode(errno));
+    platform::RequireRegularFile(file);
+    // The whole file is written anew and replaces the old one only once it is
+    // complete: its first 800 bytes are the vector, any bytes after them stay.
+    std::string bytes;
+    {
+        errno = 0;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            ThrowIo(OpenErrorCode(errno));
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) {
+            ThrowIo(IoAccessDenied);
+        }
     }
     MarkSaved(state.ParamVector);
-    WriteRecords(out, state.ParamVector);
+    const std::string records = EncodedFile(state.ParamVector);
+    bytes.replace(0, std::min(bytes.size(), records.size()), records);
+    platform::WriteFileAtomically(file, bytes);
     state.ParamFileOpen = true;
 }
 
@@ -246,21 +263,20 @@ std::string SaveAs(calc::CalcState& state, const std::string& chosenPath) {
         state.ParamFileDir = FolderOf(chosenPath);
     }
     const std::string target = SaveAsTarget(chosenPath, chosenExists);
+    const fs::path file = codepage::PathFromUtf8(target);
+    if (fs::is_directory(file, ec)) {
+        throw FileError("Cannot create file \"" + target + "\". " +
+                            std::generic_category().message(EISDIR),
+                        IoAccessDenied);
+    }
+    // Written whole into a temporary beside the target and renamed over it:
+    // a failure leaves any earlier file of that name, and the binding and the
+    // file name of the last good command, as they were.
+    MarkSaved(state.ParamVector);
+    platform::WriteFileAtomically(file, EncodedFile(state.ParamVector));
     state.ParamFileName = target;
     state.ParamFile.bound = true;
     state.ParamFile.path = target;
-
-    const fs::path file = codepage::PathFromUtf8(target);
-    if (fs::is_directory(file, ec)) {
-        ThrowIo(IoAccessDenied);
-    }
-    errno = 0;
-    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!out) {
-        ThrowIo(OpenErrorCode(errno));
-    }
-    MarkSaved(state.ParamVector);
-    WriteRecords(out, state.ParamVector);
 
     ParamVectorType readBack{};
     ReadRecords(file, readBack);

@@ -43,14 +43,20 @@ ParamDisplay ShowParamVector(const state::ParamVectorType& vector, char separato
 // absolute, normalised form, ParamFileOpen is true and ResultsReady false.
 // Throws, changing nothing: FileError "Read beyond end of file" for a file
 // shorter than 800 bytes, FileError "File access denied" for a file that
-// cannot be read, ConversionError for a selection slot that ShowParamVector
-// (with `separator`) refuses. Read access is enough.
+// cannot be read, FileError "Cannot open file "<path>". Not a regular file"
+// for a FIFO, a device or the like (refused before it is opened),
+// NonFiniteValue naming the file and the field for NaN or an infinity in a
+// slot the window shows or the calculation reads, ConversionError for a selection slot that
+// ShowParamVector (with `separator`) refuses. Read access is enough.
 bool Open(calc::CalcState& state, const std::string& path, char separator);
 
 // Save: sets slots 28, 29 and 89 to 1.0 and writes the vector over the first
 // 800 bytes of the bound file (bytes after them stay); ParamFileOpen := true.
+// The file is replaced whole, by a complete new file, or not at all.
 // Throws FileError "I/O error 102" when no file was ever bound, "File not
-// found" when the bound file is gone, and the other I/O errors.
+// found" when the bound file is gone, "Cannot create file "<path>". <reason>"
+// when the new file cannot be written (the old one then stays as it was), and
+// the other I/O errors.
 void Save(calc::CalcState& state);
 
 // Save as, with the path the save dialog returned. If a file of that path
@@ -58,9 +64,12 @@ void Save(calc::CalcState& state);
 // extension of the name dropped) in its folder, which ParamFileDir keeps;
 // otherwise to the path itself. ".kvr" is appended unless the name already
 // ends in it. An earlier file of the built name is replaced. The file is
-// written (slots 28, 29, 89 set to 1.0 first) and read back into the vector;
+// written (slots 28, 29, 89 set to 1.0 first) whole into a temporary beside
+// it, renamed over it when complete, and read back into the vector;
 // ParamFile is bound and ParamFileName set to the built path, ParamFileOpen :=
-// true; ResultsReady keeps its value. Returns the built path.
+// true; ResultsReady keeps its value. Returns the built path. A write that
+// fails throws FileError "Cannot create file "<path>". <reason>" and leaves
+// any earlier file of the built name, ParamFile and ParamFileName unchanged.
 std::string SaveAs(calc::CalcState& state, const std::string& chosenPath);
 
 // The name Save as writes for `chosenPath` when `chosenExists` tells whether a

@@ -57,6 +57,8 @@ double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& Fl
     const bool gost8563 = standard == Standard8563;
 
     fp::ClearFlags();
+    fp::RefuseNaN({T, p, dp, d20, D20, rhoC, rho, kappa, mu, K, FlowInputs.EdgeRadius,
+                   FlowInputs.CheckInterval, FlowInputs.Roughness, FlowInputs.PeriodSeconds});
     const auto round = [digits](long double value) {
         return Stored(gas::RoundToDigits(digits, Stored(value)));
     };

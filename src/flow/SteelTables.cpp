@@ -1,17 +1,15 @@
 #include "flow/SteelTables.h"
 
 #include "gas/FloatConvR.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/FpFaults.h"
 #include "platform/NumberText.h"
 
 #include <array>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <system_error>
 
 namespace gasflow::flow {
 
@@ -165,18 +163,9 @@ std::string_view PipeListingName(std::uint8_t standard) {
 void WriteListingFile(std::string_view dataDir, std::string_view fileName, std::string_view bytes) {
     const std::filesystem::path path =
         codepage::PathFromUtf8(dataDir) / codepage::PathFromUtf8(fileName);
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file.is_open()) {
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-    }
-    if (!file) {
-        const int code = errno != 0 ? errno : EIO;
-        throw FileError("Cannot create file \"" + codepage::PathToUtf8(path) + "\". " +
-                            std::generic_category().message(code),
-                        code);
-    }
+    // Replaced whole (never torn by a concurrent run or a full disk), and left
+    // alone when it already lists the same coefficients.
+    platform::WriteFileIfChanged(path, bytes);
 }
 
 } // namespace gasflow::flow

@@ -54,9 +54,11 @@ std::string SteelListingText(std::span<const SteelRow> table, double T, char sep
 std::string_view PlateListingName(std::uint8_t standard);
 std::string_view PipeListingName(std::uint8_t standard);
 
-// Creates (or empties) the file `fileName` in the folder `dataDir` (both
-// UTF-8; the folder with or without a trailing separator) and writes `bytes`.
-// Throws FileError "Cannot create file "<path>". <reason>".
+// Makes the file `fileName` in the folder `dataDir` (both UTF-8; the folder
+// with or without a trailing separator) hold `bytes`: a new file replaces the
+// old one whole, so a reader never sees a torn listing, and a file that
+// already holds `bytes` is left untouched. Throws FileError "Cannot create
+// file "<path>". <reason>"; the previous file then stays as it was.
 void WriteListingFile(std::string_view dataDir, std::string_view fileName, std::string_view bytes);
 
 } // namespace gasflow::flow

@@ -14,6 +14,7 @@ void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::u
                        std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
                        const MethodErrorReporter& reportError) {
     fp::ClearFlags();
+    fp::RefuseNaN({rhoC, p, T, xa, xy});
     const long double rc = rhoC;
     const long double N2 = xa;  // nitrogen [mole %]
     const long double CO2 = xy; // carbon dioxide [mole %]

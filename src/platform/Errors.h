@@ -49,6 +49,20 @@ public:
     using Error::Error;
 };
 
+// A stored value that no calculation can take: NaN or an infinity in a field
+// of a parameter file or among the inputs of a run. The text names the field.
+class NonFiniteValue : public Error {
+public:
+    using Error::Error;
+};
+
+// A finite value beyond any range a calculation can mean (one whose text the
+// program could not read back). The text names the field.
+class ValueOutOfRange : public Error {
+public:
+    using Error::Error;
+};
+
 // An iteration that did not converge within its bounded number of passes.
 class NoConvergence : public Error {
 public:

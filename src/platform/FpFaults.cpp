@@ -42,4 +42,12 @@ double Stored(long double value) {
     return result;
 }
 
+void RefuseNaN(std::initializer_list<double> values) {
+    for (const double value : values) {
+        if (std::isnan(value)) {
+            throw FloatingPointFault(FloatingPointFault::Kind::Invalid);
+        }
+    }
+}
+
 } // namespace gasflow::fp

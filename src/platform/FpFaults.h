@@ -8,6 +8,8 @@
 // calculation stops at the first stored quantity that a fault touched, and no
 // NaN or infinity ever reaches a result.
 
+#include <initializer_list>
+
 namespace gasflow::fp {
 
 // Clears the invalid, division-by-zero and overflow flags.
@@ -22,5 +24,11 @@ void Check();
 // A NaN or an infinity that raised no flag is refused too (invalid operation
 // and overflow).
 double Stored(long double value);
+
+// Throws FloatingPointFault (invalid operation) when one of `values` is NaN.
+// A quiet NaN that enters a calculation from outside raises no flag of its
+// own, and whether a comparison with it raises one depends on the compiler's
+// choice of instruction; a calculation therefore tests its inputs explicitly.
+void RefuseNaN(std::initializer_list<double> values);
 
 } // namespace gasflow::fp

@@ -7,9 +7,12 @@
 #include "platform/FpFaults.h"
 #include "platform/NumberText.h"
 #include "run/ResultsTable.h"
+#include "state/ProgramState.h"
+#include "state/SlotFields.h"
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 
 namespace gasflow::calc {
@@ -169,6 +172,32 @@ void ConvertMeasuredValues(CalcState& state, const Selections& s) {
     }
 }
 
+// Refuses a numeric input whose text in the results table, G(15), would not
+// read back as a number: within a hair of the largest double, G(15) rounds up
+// past it (1.7976931348623157e308 shows as 1,79769313486232E308), so the
+// report could not take the value the window shows. No standard means such
+// a value; it is refused before the calculation, naming the field.
+void RequireReportableInputs(const state::ParamVectorType& vector, char separator) {
+    for (const state::SlotField& field : state::UsedSlotFields()) {
+        if (field.slot > slot::Period) {
+            continue; // the selections are whole numbers, checked by their lists
+        }
+        // Only magnitudes near the ends of the double range can show as a text
+        // that reads back out of range; the others skip the costly round trip.
+        const double magnitude = std::fabs(vector[field.slot]);
+        if (magnitude == 0.0 || (magnitude > 1e-300 && magnitude < 1e300)) {
+            continue;
+        }
+        const std::string shown = text::FormatGeneral(vector[field.slot], 15, separator);
+        try {
+            text::TextToFloat(shown, separator);
+        } catch (const ConversionError&) {
+            throw ValueOutOfRange("Расчёт не выполнен: поле «" + std::string(field.name) +
+                                  "» содержит число вне допустимого диапазона (" + shown + ")");
+        }
+    }
+}
+
 std::string G15(long double value, char separator) {
     return text::FormatGeneral(value, 15, separator);
 }
@@ -300,7 +329,15 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
         return outcome;
     }
     try {
-        // Everything that can refuse the selections happens before any change.
+        // Everything that can refuse the inputs happens before any change. A
+        // NaN or an infinity is refused by an explicit test: no guard below
+        // may rely on a comparison with it raising a floating-point flag.
+        if (const auto field = state::FirstNonFiniteSlot(state.ParamVector)) {
+            throw NonFiniteValue("Расчёт не выполнен: поле «" + std::string(field->name) +
+                                 "» содержит не конечное число (" +
+                                 state::NonFiniteText(state.ParamVector[field->slot]) + ")");
+        }
+        RequireReportableInputs(state.ParamVector, options.separator);
         const Selections s = ReadSelections(state.ParamVector, options.separator);
         const auto table = flow::SteelTableOf(static_cast<std::uint8_t>(s.standard));
         const std::string plateSteel =
@@ -386,6 +423,10 @@ const char* ReasonCode(const RunOutcome& outcome) {
         return "conversion";
     } catch (const InvalidSelection&) {
         return "invalid-selection";
+    } catch (const NonFiniteValue&) {
+        return "non-finite";
+    } catch (const ValueOutOfRange&) {
+        return "out-of-range";
     } catch (const FloatingPointFault& e) {
         switch (e.kind()) {
         case FloatingPointFault::Kind::Invalid:

@@ -68,9 +68,11 @@ struct RunOutcome {
 
 // One run of "РАСЧЁТ РАСХОДА" on `state`; the steel listings go to its ListingDir.
 // - Before any Open, Save or Save as: Refused, NoParamFile; nothing changes.
-// - A selection slot that is no whole number (ConversionError) or that its list
-//   does not cover (InvalidSelection, naming the field): Error before any
-//   working value changes; table, volume text and ResultsReady unchanged.
+// - NaN or an infinity in a slot the run reads (NonFiniteValue, naming the
+//   field), a number whose G(15) text would not read back (ValueOutOfRange,
+//   naming the field: above 1.79769313486231E308 in magnitude), a selection slot that is no whole
+//   number (ConversionError) or that its list does not cover (InvalidSelection, naming the field):
+//   Error before any working value changes; table, volume text and ResultsReady unchanged.
 // - A zero input or a failed method: Refused; the reset rows read "0,00", the
 //   volume text "0", ResultsReady true.
 // - An error inside the gas or flow calculation: Error; the reset rows read
@@ -82,7 +84,8 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options);
 
 // The reason code of an outcome for scripts: "no-param-file", "zero-pressure",
 // "zero-temperature", "zero-density", "method-failed", "zero-dp", "zero-bore",
-// "zero-pipe" for a refusal; "conversion", "invalid-selection", "fp-invalid",
+// "zero-pipe" for a refusal; "conversion", "invalid-selection", "non-finite", "out-of-range",
+// "fp-invalid",
 // "fp-zero-divide", "fp-overflow", "file", "no-convergence" for an error;
 // nullptr for Ok.
 const char* ReasonCode(const RunOutcome& outcome);

@@ -1,24 +1,15 @@
 #include "run/ResultsTable.h"
 
 #include "platform/CodePage.h"
-#include "platform/Errors.h"
+#include "platform/RegularFile.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <string_view>
 
 namespace gasflow::calc {
 
 void LoadRowLabels(ResultsTableRecord& table, const std::string& path) {
-    errno = 0;
-    std::ifstream in(codepage::PathFromUtf8(path), std::ios::binary);
-    if (!in) {
-        const int err = errno != 0 ? errno : ENOENT;
-        throw FileError("Cannot open file \"" + path + "\". " +
-                        std::generic_category().message(err));
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes =
+        platform::ReadWholeFile(codepage::PathFromUtf8(path), MaxRowLabelFileBytes);
     int row = 0;
     std::size_t start = 0;
     while (row < ResultRows && start < bytes.size()) {

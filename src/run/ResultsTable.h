@@ -5,6 +5,7 @@
 // report copies it.
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace gasflow::calc {
@@ -24,10 +25,15 @@ inline constexpr const char* ValuesHeading = "Значения";
 // The name of the row-label file in the data folder.
 inline constexpr const char* RowLabelFileName = "dorvik.txt";
 
+// The largest row-label file read: far more than 55 lines of labels need.
+inline constexpr std::size_t MaxRowLabelFileBytes = 1 << 20;
+
 // Reads the row labels from the Windows-1251 text file `path` (UTF-8): line k
 // (from 1) becomes the label of row k-1 of `table`; lines past the 55th are not shown;
 // rows without a line keep their labels. Lines end in CR LF or LF. Throws
-// FileError "Cannot open file "<path>". <reason>" when the file cannot be read.
+// FileError "Cannot open file "<path>". <reason>" when the file cannot be read
+// or is no regular file, and FileError for a file longer than
+// MaxRowLabelFileBytes; the labels are then unchanged.
 void LoadRowLabels(ResultsTableRecord& table, const std::string& path);
 
 // The steel name as rows 5 and 6 show it: at most its first 15 characters

@@ -7,6 +7,7 @@
 #include "calcwindow/Rasxod.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "run/CalcRun.h"
 #include "state/ProgramState.h"
@@ -27,10 +28,12 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <span>
 #include <string>
+#include <system_error>
 
 using namespace gasflow;
 using calcwindow::TFormR;
@@ -728,6 +731,31 @@ private slots:
         QCOMPARE(Items(Combo(window, 2)), Names(flow::SteelTable8563));
         QVERIFY(window->StatusText().endsWith(QStringLiteral("zeros.kvr")));
         QVERIFY(calcwindow::ProgramCalcState().ParamFileOpen);
+    }
+
+    // Save as on a full disk: the error box names the file and the system's
+    // reason, the status bar keeps the last good file, no file of the new
+    // name appears.
+    void saveAsOnAFullDiskKeepsTheFileName() {
+        openPath = WriteFile(QStringLiteral("zeros.kvr"), QByteArray(800, '\0'));
+        Trigger("N4");
+        const QString before = window->StatusText();
+        savePath = folder->filePath(QStringLiteral("fresh"));
+        const QString target = folder->filePath(QStringLiteral("fresh.kvr"));
+        platform::SetInjectedWriteError(ENOSPC);
+        watchdog.Expect();
+        Trigger("N6");
+        platform::SetInjectedWriteError(0);
+        QCOMPARE(watchdog.answered.size(), 1);
+        // A Russian sentence naming the file, then the system's own text.
+        const QString& text = watchdog.answered[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("Файл параметров не сохранён")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\nCannot create file \"") + target +
+                               QStringLiteral("\". ") +
+                               QString::fromStdString(std::generic_category().message(ENOSPC))),
+                 qPrintable(text));
+        QCOMPARE(window->StatusText(), before);
+        QVERIFY(!QFileInfo::exists(target));
     }
 
     // File errors in the error box; cancelled dialogs and a missing file change nothing.

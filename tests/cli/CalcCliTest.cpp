@@ -226,6 +226,35 @@ const StatusCase kStatusCases[] = {
 INSTANTIATE_TEST_SUITE_P(Statuses, ExitStatusTest, testing::ValuesIn(kStatusCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each file starts from a fresh program state: a file that could not be
+// calculated shows no figures, in particular none of the file before it.
+TEST_F(CliTest, ErrorLinesCarryNoEarlierFilesFigures) {
+    const std::string badSelection =
+        ReferenceWith("bad-selection.kvr", state::slot::BaroPressureUnit, 5);
+    ASSERT_EQ(Run({"--format", "json", Reference8563, (dir / "missing.kvr").string(), badSelection,
+                   Reference8586}),
+              ExitError);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 4u) << out.str();
+    EXPECT_TRUE(Contains(lines[0], "\"volume\": \"13493,801\"")) << lines[0];
+    for (const std::string& line : {lines[1], lines[2]}) {
+        EXPECT_TRUE(Contains(line, "\"status\": \"error\"")) << line;
+        EXPECT_TRUE(Contains(line, "\"2\": \"\", \"3\": \"\"")) << line;
+        EXPECT_TRUE(Contains(line, "\"40\": \"\"}, \"volume\": \"\", \"warnings\": []}")) << line;
+        EXPECT_FALSE(Contains(line, "13493")) << line;
+    }
+    EXPECT_TRUE(Contains(lines[3], "\"volume\": \"13558,511\"")) << lines[3];
+}
+
+// A unit the list does not cover must not reuse the previous file's value:
+// the empty barometric item of one file never takes the pressure of another.
+TEST_F(CliTest, EveryFileIsCalculatedAsIfAlone) {
+    ASSERT_EQ(Run({"--format", "json", Reference8563}), ExitOk);
+    const std::string alone = Lines().at(0);
+    ASSERT_EQ(Run({"--format", "json", Reference8586, Reference8563}), ExitOk);
+    EXPECT_EQ(Lines().at(1), alone);
+}
+
 TEST_F(CliTest, ZeroFileRowsReadReset) {
     const std::string path = (dir / "zero.kvr").string();
     std::ofstream(path, std::ios::binary) << std::string(800, '\0');
@@ -404,6 +433,18 @@ const JsonCase kJsonCases[] = {
     {"NewlineAndTab", "a\nb\tc\r", "\"a\\nb\\tc\\r\""},
     {"OtherControl", std::string("a\x01") + "b", "\"a\\u0001b\""},
     {"CyrillicKept", "Расход", "\"Расход\""},
+    // Bytes that are no well-formed UTF-8 become \udcXX, one per byte.
+    {"Windows1251Name", "\xD0\xE0\xF1\xF5\xEE\xE4.kvr",
+     "\"\\udcd0\\udce0\\udcf1\\udcf5\\udcee\\udce4.kvr\""},
+    {"StrayContinuation",
+     "a\x80"
+     "b",
+     "\"a\\udc80b\""},
+    {"CutSequence", "\xD0", "\"\\udcd0\""},
+    {"OverlongSlash", "\xC0\xAF", "\"\\udcc0\\udcaf\""},
+    {"EncodedSurrogate", "\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},
+    {"BeyondU10FFFF", "\xF4\x90\x80\x80", "\"\\udcf4\\udc90\\udc80\\udc80\""},
+    {"FourByteKept", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Escapes, JsonStringTest, testing::ValuesIn(kJsonCases),

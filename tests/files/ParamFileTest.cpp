@@ -2,6 +2,7 @@
 // their flags and error texts, and the texts the controls show after a load.
 
 #include "files/ParamFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "state/ProgramState.h"
 
@@ -10,15 +11,24 @@
 #include "support/CaseNames.h"
 #include "support/TestFolder.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -86,8 +96,19 @@ protected:
 
 // The golden file: made by scripts/make_examples.py; each record's expected
 // bit pattern is written out here from IEEE 754 binary64 by hand.
+// Its slots 4 (+infinity) and 6 (NaN) are fields of the window, so Open
+// refuses the file itself; with records 0 to 6 swapped into the unused slots
+// 30 to 36 it loads, every record bit for bit.
 TEST_F(ParamFileTest, GoldenFileLoadsBitForBit) {
-    ASSERT_TRUE(Open(S, GASFLOW_TEST_DATA_DIR "/paramfile-golden.kvr", ','));
+    const Bytes golden = ReadBytes(GASFLOW_TEST_DATA_DIR "/paramfile-golden.kvr");
+    ASSERT_EQ(golden.size(), 800u);
+    Bytes swapped = golden;
+    for (int i = 0; i < 7; ++i) {
+        std::swap_ranges(swapped.begin() + 8 * i, swapped.begin() + 8 * i + 8,
+                         swapped.begin() + 8 * (30 + i));
+    }
+    WriteBytes(PathOf("golden-swapped.kvr"), swapped);
+    ASSERT_TRUE(Open(S, PathOf("golden-swapped.kvr"), ','));
     const std::array<std::uint64_t, 7> expected{
         0x4059000000000000, // 100.0
         0x8000000000000000, // -0.0
@@ -98,19 +119,45 @@ TEST_F(ParamFileTest, GoldenFileLoadsBitForBit) {
         0x7FF8000000012345, // a quiet NaN with a payload
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(Bits(ParamVector[i]), expected[i]) << "slot " << i;
+        EXPECT_EQ(Bits(ParamVector[30 + i]), expected[i]) << "slot " << 30 + i;
+        EXPECT_EQ(ParamVector[i], static_cast<double>(30 + i)) << "slot " << i;
     }
     for (int i = 7; i < 99; ++i) {
-        EXPECT_EQ(ParamVector[i], static_cast<double>(i)) << "slot " << i;
+        if (i < 30 || i > 36) {
+            EXPECT_EQ(ParamVector[i], static_cast<double>(i)) << "slot " << i;
+        }
     }
     EXPECT_EQ(ParamVector[99], 12345.6789);
+
+    ParamVector.fill(5.0);
+    try {
+        Open(S, GASFLOW_TEST_DATA_DIR "/paramfile-golden.kvr", ',');
+        FAIL() << "opened a file with an infinite roughness";
+    } catch (const NonFiniteValue& e) {
+        EXPECT_NE(std::string(e.what()).find(
+                      "поле «Эквивал. шероховатость трубопровода, мм» содержит не конечное "
+                      "число (INF)"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(ParamVector[4], 5.0);
 }
 
 TEST_F(ParamFileTest, SaveWritesBackEveryByteButTheThreeMarks) {
     const std::string path = PathOf("golden-copy.kvr");
     fs::copy_file(GASFLOW_TEST_DATA_DIR "/paramfile-golden.kvr", path);
-    ASSERT_TRUE(Open(S, path, ','));
+    // Open refuses the golden file's infinity and NaN in window fields, so
+    // the vector and the binding are set as a successful Open leaves them;
+    // Save still writes every slot back bit for bit.
     Bytes expected = ReadBytes(path);
+    for (int i = 0; i < state::ParamCount; ++i) {
+        std::uint64_t bits = 0;
+        for (int b = 7; b >= 0; --b) {
+            bits = (bits << 8) | expected[8 * i + b];
+        }
+        ParamVector[i] = std::bit_cast<double>(bits);
+    }
+    ParamFile = ParamFileBinding{true, path};
     for (int mark : {28, 29, 89}) {
         const Bytes one = Record(0x3FF0000000000000); // 1.0
         std::copy(one.begin(), one.end(), expected.begin() + 8 * mark);
@@ -449,9 +496,129 @@ TEST_F(ParamFileTest, SaveAsOntoAnExistingFileWritesACopyBesideIt) {
 
 TEST_F(ParamFileTest, SaveAsIntoAMissingFolderFailsAndNamesTheBuiltPath) {
     const std::string chosen = PathOf("no-such-folder/gas");
-    EXPECT_THROW(SaveAs(S, chosen), FileError);
-    EXPECT_EQ(ParamFileName, chosen + ".kvr");
+    try {
+        SaveAs(S, chosen);
+        FAIL() << "saved into a missing folder";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + chosen + ".kvr\". ", 0), 0u)
+            << e.what();
+    }
+    EXPECT_EQ(ParamFileName, "");
+    EXPECT_FALSE(ParamFile.bound);
     EXPECT_FALSE(S.ParamFileOpen);
+}
+
+// A write that fails part-way (a full disk, an I/O error): the file on disk
+// is the old one, whole; no temporary stays; the binding and the name keep
+// the last good command's; the message names the file and the real reason.
+TEST_F(ParamFileTest, FailedSavesLeaveEveryFileAndTheNameAsTheyWere) {
+    const std::string original = NumberedFile("old.kvr", 800);
+    const std::string copy = PathOf("Copyold.kvr");
+    WriteBytes(copy, Bytes(900, 0x22));
+    ASSERT_TRUE(Open(S, original, ','));
+    ParamVector[0] = 7.0;
+
+    for (const int code : {ENOSPC, EIO}) {
+        platform::SetInjectedWriteError(code);
+        try {
+            SaveAs(S, original);
+            FAIL() << "Save as wrote despite error " << code;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + copy + "\". " +
+                                                 std::generic_category().message(code));
+        }
+        EXPECT_THROW(Save(S), FileError);
+        platform::SetInjectedWriteError(0);
+
+        EXPECT_EQ(ReadBytes(copy), Bytes(900, 0x22));
+        EXPECT_EQ(ParamFile.path, original);
+        EXPECT_EQ(ParamFileName, fs::absolute(original).lexically_normal().string());
+    }
+    EXPECT_EQ(ReadBytes(original), ReadBytes(NumberedFile("expected.kvr", 800)));
+    fs::remove(PathOf("expected.kvr"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+
+    // A new name on a full disk: no file of that name appears at all.
+    platform::SetInjectedWriteError(ENOSPC);
+    EXPECT_THROW(SaveAs(S, PathOf("fresh")), FileError);
+    platform::SetInjectedWriteError(0);
+    EXPECT_FALSE(fs::exists(PathOf("fresh.kvr")));
+    EXPECT_EQ(ParamFile.path, original);
+}
+
+// Open reads regular files only: a FIFO would block the program and a device
+// never end; both are refused at once, naming the file, changing nothing.
+TEST_F(ParamFileTest, OpenRefusesWhatIsNoRegularFile) {
+    ParamVector.fill(3.0);
+    std::vector<std::string> paths{dir.string()};
+#ifndef _WIN32
+    const std::string fifo = PathOf("fifo.kvr");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    paths.push_back(fifo);
+    paths.push_back("/dev/zero");
+#endif
+    for (const std::string& path : paths) {
+        try {
+            Open(S, path, ',');
+            FAIL() << "opened " << path;
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        } catch (const Error& e) {
+            ADD_FAILURE() << path << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(ParamVector[0], 3.0);
+    EXPECT_FALSE(S.ParamFileOpen);
+}
+
+// Every field the window shows or the calculation reads must hold a finite
+// number; the first that does not is named and the file is not taken in.
+TEST_F(ParamFileTest, OpenRefusesANonFiniteFieldByName) {
+    struct Case {
+        int slot;
+        double value;
+        const char* text;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {1, nan, "поле «Нач.радиус загругл.вход.кромки, мм» содержит не конечное число (NAN)"},
+        {2, -inf, "поле «Период поверки» содержит не конечное число (-INF)"},
+        {12, inf, "поле «Период измерения» содержит не конечное число (INF)"},
+        {22, nan, "поле «Метод расчёта коэффициента сжимаемости»"},
+        {93, inf, "поле «Стандарт расчёта»"},
+    };
+    for (const Case& c : cases) {
+        state::ParamVectorType vector{};
+        vector[c.slot] = c.value;
+        Bytes bytes;
+        for (double v : vector) {
+            const Bytes record = Record(Bits(v));
+            bytes.insert(bytes.end(), record.begin(), record.end());
+        }
+        const std::string path = PathOf("bad.kvr");
+        WriteBytes(path, bytes);
+        ParamVector.fill(3.0);
+        try {
+            Open(S, path, ',');
+            ADD_FAILURE() << "opened slot " << c.slot;
+        } catch (const NonFiniteValue& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("Файл \"" + path + "\": ", 0), 0u) << text;
+            EXPECT_NE(text.find(c.text), std::string::npos) << text;
+        }
+        EXPECT_EQ(ParamVector[c.slot], 3.0);
+        EXPECT_FALSE(S.ParamFileOpen);
+        EXPECT_FALSE(ParamFile.bound);
+    }
+    // An unused slot may hold anything.
+    state::ParamVectorType vector{};
+    vector[50] = nan;
+    vector[99] = inf;
+    ParamVector = vector;
+    SaveAs(S, PathOf("unused"));
+    EXPECT_TRUE(Open(S, PathOf("unused.kvr"), ','));
+    EXPECT_TRUE(std::isnan(ParamVector[50]));
 }
 
 TEST(IoErrorTextTest, NamesTheCommonErrors) {

@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -370,6 +371,31 @@ TEST_F(FlowTest, ANegativeRoughnessFaultsUnderBothStandards) {
         EXPECT_THROW(Run(call), FloatingPointFault);
         EXPECT_EQ(FlowResults.RoughnessCorrectionPrelim, -7);
         EXPECT_EQ(FlowResults.Expansibility, standard == Standard8563 ? 0.993406 : 0.994328);
+    }
+}
+
+// A quiet NaN raises no flag by itself, and a comparison with it may or may
+// not (that is the compiler's choice of instruction): the calculation tests
+// its inputs explicitly, so a NaN never computes to a plausible figure such
+// as Кп = 1. Nothing is stored.
+TEST_F(FlowTest, ANaNInputIsAnInvalidOperationUnderBothStandards) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const std::uint8_t standard : {Standard8563, Standard8586}) {
+        for (double* input : {&FlowInputs.EdgeRadius, &FlowInputs.CheckInterval,
+                              &FlowInputs.Roughness, &FlowInputs.PeriodSeconds}) {
+            SetReferenceInputs(standard);
+            *input = nan;
+            FlowResults.Ksu = -7;
+            Call call;
+            call.standard = standard;
+            try {
+                Run(call);
+                ADD_FAILURE() << "a NaN input computed";
+            } catch (const FloatingPointFault& e) {
+                EXPECT_EQ(e.kind(), FloatingPointFault::Kind::Invalid);
+            }
+            EXPECT_EQ(FlowResults.Ksu, -7);
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include "support/CaseNames.h"
 
+#include <cfenv>
+#include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -47,5 +50,26 @@ TEST_P(RoundToDigitsTest, RoundsAsDocumented) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundToDigitsTest, testing::ValuesIn(kRoundCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Beyond the 64-bit integer range of the hundreds (|10^digits · value · 100| of
+// 2^63 · 100 and more), and for NaN and infinities, the rounding raises the
+// invalid-operation flag and gives NaN; just inside the range it rounds.
+TEST(RoundToDigitsRangeTest, OutOfRangeIsAnInvalidOperation) {
+    const double outside[] = {2.07e26,
+                              -2.07e26,
+                              9.3e12,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : outside) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_TRUE(std::isnan(RoundToDigits(6, value))) << value;
+        EXPECT_TRUE(std::fetestexcept(FE_INVALID)) << value;
+    }
+    // 9.2e12 · 10^6 · 100 = 9.2e20 < 2^63 · 100 ≈ 9.22e20.
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(RoundToDigits(6, 9.2e12), 9.2e12);
+    EXPECT_FALSE(std::fetestexcept(FE_INVALID));
+}
 
 } // namespace

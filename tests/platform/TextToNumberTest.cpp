@@ -130,7 +130,8 @@ const BadTextCase RejectedFloats[] = {
 class TextToFloatRejects : public ::testing::TestWithParam<std::tuple<BadTextCase, char>> {};
 
 TEST_P(TextToFloatRejects, WithTheTextAsGiven) {
-    const auto& [c, separator] = GetParam();
+    const auto& c = std::get<0>(GetParam());
+    const char separator = std::get<1>(GetParam());
     const std::string text = WithSeparator(c.text, separator);
     EXPECT_EQ(ConversionErrorOf([&] { TextToFloat(text, separator); }), FloatErrorText(text));
 }
@@ -210,7 +211,8 @@ const SlotCase SlotCases[] = {
 class SlotToIntegerCases : public ::testing::TestWithParam<std::tuple<SlotCase, char>> {};
 
 TEST_P(SlotToIntegerCases, ReadsThroughG15) {
-    const auto& [c, separator] = GetParam();
+    const auto& c = std::get<0>(GetParam());
+    const char separator = std::get<1>(GetParam());
     if (c.errorText == nullptr) {
         EXPECT_EQ(SlotToInteger(c.slot, separator), c.expected);
     } else {
@@ -245,7 +247,8 @@ const SlotCase IndexCases[] = {
 class DisplayIndexCases : public ::testing::TestWithParam<std::tuple<SlotCase, char>> {};
 
 TEST_P(DisplayIndexCases, ReadsThroughTwoDigits) {
-    const auto& [c, separator] = GetParam();
+    const auto& c = std::get<0>(GetParam());
+    const char separator = std::get<1>(GetParam());
     if (c.errorText == nullptr) {
         EXPECT_EQ(DisplayIndex(c.slot, separator), c.expected);
     } else {

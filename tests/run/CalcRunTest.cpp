@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -407,6 +408,9 @@ TEST_F(RunTest, BeforeAnyParameterFileNothingChanges) {
 // Selections: a slot its list does not cover, or no whole number, stops the
 // run before any working value changes, leaving table, volume and flag.
 
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
 struct SelectionCase {
     const char* name;
     int stateSlot;
@@ -467,6 +471,28 @@ const SelectionCase kSelectionCases[] = {
     {"SteelBeyondAByte", slot::PlateSteel, 256, 1, "invalid-selection", nullptr, "диафрагмы"},
     {"UnitNotAWholeNumber", slot::DiffPressureUnit, 1.5, 1, "conversion",
      "'1,5' is not a valid integer value", "1,5"},
+    // NaN and infinities are refused by name, whatever a comparison with them
+    // would do: a NaN edge radius must never compute to Кп = 1.
+    {"NaNEdgeRadius8586", slot::EdgeRadius, kNaN, 1, "non-finite",
+     "Расчёт не выполнен: поле «Нач.радиус загругл.вход.кромки, мм» содержит не конечное "
+     "число (NAN)",
+     "радиус"},
+    {"NaNEdgeRadius8563", slot::EdgeRadius, kNaN, 0, "non-finite", nullptr, "(NAN)"},
+    {"InfiniteCheckInterval", slot::CheckInterval, kInf, 1, "non-finite", nullptr,
+     "Период поверки» содержит не конечное число (INF)"},
+    {"MinusInfiniteGauge", slot::GaugePressure, -kInf, 1, "non-finite", nullptr, "(-INF)"},
+    {"NaNRoughness", slot::Roughness, kNaN, 1, "non-finite", nullptr, "шероховатость"},
+    {"NaNStandard", slot::Standard, kNaN, 1, "non-finite", nullptr, "Стандарт расчёта"},
+    {"NaNPeriodUnit", slot::PeriodUnit, kNaN, 1, "non-finite", nullptr, "периода"},
+    // The largest double shows as 1,79769313486232E308, which no reading
+    // takes back: the report could not write what the window would show.
+    {"RoughnessShownBeyondTheLargestDouble", slot::Roughness, std::numeric_limits<double>::max(), 1,
+     "out-of-range",
+     "Расчёт не выполнен: поле «Эквивал. шероховатость трубопровода, мм» содержит число вне "
+     "допустимого диапазона (1,79769313486232E308)",
+     "шероховатость"},
+    {"NegativeBoreShownBeyond", slot::Bore, -std::numeric_limits<double>::max(), 0, "out-of-range",
+     nullptr, "(-1,79769313486232E308)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Selections, SelectionTest, testing::ValuesIn(kSelectionCases),
@@ -490,6 +516,17 @@ TEST_F(RunTest, FaultInTheFlowCalculationKeepsVolumeAndFlag) {
     EXPECT_EQ(Cell(1), "mark1");
     EXPECT_EQ(ResultsTable.volume, "mark");
     EXPECT_FALSE(S.ResultsReady);
+}
+
+// A gauge pressure far beyond any rounding's integer range: the rounding
+// reports an invalid operation instead of converting out of range.
+TEST_F(RunTest, GaugePressureBeyondTheRoundingRangeIsAnInvalidOperation) {
+    LoadReference(ParamVector, 1, 10);
+    ParamVector[slot::GaugePressure] = 2.07e26;
+    const RunOutcome outcome = Run();
+    EXPECT_EQ(outcome.status, RunStatus::Error);
+    EXPECT_STREQ(ReasonCode(outcome), "fp-invalid");
+    EXPECT_EQ(outcome.message, "Invalid floating point operation");
 }
 
 TEST_F(RunTest, UnwritableListingFolderIsAFileError) {
@@ -575,6 +612,25 @@ TEST_F(RunTest, MissingRowLabelFileNamesThePath) {
     } catch (const FileError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + path + "\". ", 0), 0u)
             << e.what();
+    }
+}
+
+TEST_F(RunTest, RowLabelFileIsReadWithABound) {
+    const fs::path path = dataDir / "huge.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(MaxRowLabelFileBytes + 1, 'x');
+    }
+    ResultsTable.cells[0][0] = "kept";
+    EXPECT_THROW(LoadRowLabels(ResultsTable, path.string()), FileError);
+    EXPECT_EQ(ResultsTable.cells[0][0], "kept");
+    // A folder is refused at once, naming it.
+    try {
+        LoadRowLabels(ResultsTable, dataDir.string());
+        FAIL() << "read a folder";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + dataDir.string() + "\". Not a regular file");
     }
 }
 
