@@ -14,4 +14,12 @@ namespace gasflow::gas {
 // stay below 10 and |10^digits * value * 100| below 2^63.
 double RoundToDigits(std::int32_t digits, double value);
 
+namespace detail {
+
+// The same rounding by extended-precision truncations for every input; the
+// reference that RoundToDigits's integer path must match bit for bit.
+double RoundToDigitsByTrunc(std::int32_t digits, double value);
+
+} // namespace detail
+
 } // namespace gasflow::gas
