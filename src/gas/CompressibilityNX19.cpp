@@ -5,6 +5,7 @@
 #include "gas/FloatConvR.h"
 #include "gas/PlotnostR.h"
 #include "gas/PowerHelpers.h"
+#include "platform/DeferredFpChecks.h"
 #include "platform/FpFaults.h"
 
 #include <cmath>
@@ -97,6 +98,7 @@ void CompressibilityNX19(GasResultsRecord& GasResults, double p, double T, doubl
         GasResults.K = 0.0;
         GasResults.Z = 0.0;
         if (reportError) {
+            fp::BeforeSideEffect();
             reportError(NX19FailedText);
         }
         return;

@@ -2,6 +2,7 @@
 
 #include "gas/FloatConvR.h"
 #include "gas/PowerHelpers.h"
+#include "platform/DeferredFpChecks.h"
 #include "platform/FpFaults.h"
 
 #include <cmath>
@@ -10,9 +11,11 @@ namespace gasflow::gas {
 
 using fp::Stored;
 
-void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
-                       std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
-                       const MethodErrorReporter& reportError) {
+namespace {
+
+void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
+                   std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
+                   const MethodErrorReporter& reportError) {
     fp::ClearFlags();
     const long double rc = rhoC;
     const long double N2 = xa;  // nitrogen [mole %]
@@ -69,6 +72,19 @@ void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::u
         1.556L * (1.0L + 0.074L * 0.01L * N2) -
         0.00039L * static_cast<long double>(T) * (1.0L - 0.68L * 0.01L * N2) - 0.208L * rc;
     GasResults.Kappa = Stored(RoundToDigits(digits, Stored(kappa)));
+}
+
+} // namespace
+
+void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
+                       std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
+                       const MethodErrorReporter& reportError) {
+    const GasResultsRecord before = GasResults;
+    fp::RunWithDeferredChecks(
+        [&] {
+            GasProperties(GasResults, method, zcSource, digits, rhoC, p, T, xa, xy, reportError);
+        },
+        [&] { GasResults = before; });
 }
 
 } // namespace gasflow::gas

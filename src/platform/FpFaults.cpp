@@ -26,7 +26,18 @@ void Check() {
     throw FloatingPointFault(FloatingPointFault::Kind::Overflow);
 }
 
-double Stored(long double value) {
+bool AnyRaised() {
+    return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+}
+
+void RefuseNonFinite(double value) {
+    if (std::isnan(value)) {
+        throw FloatingPointFault(FloatingPointFault::Kind::Invalid);
+    }
+    throw FloatingPointFault(FloatingPointFault::Kind::Overflow);
+}
+
+double StoredChecked(long double value) {
     // volatile keeps the conversion (which may raise overflow) before the check.
     volatile double stored = static_cast<double>(value);
     Check();
