@@ -61,7 +61,9 @@ double RoundToDigits(std::int32_t digits, double value) {
     if (digits > 9) {
         return detail::RoundToDigitsByTrunc(digits, value);
     }
-    const std::int32_t M = PowerOfTen(digits);
+    static constexpr std::int32_t kPowersOfTen[10] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    const std::int32_t M = kPowersOfTen[digits < 0 ? 0 : digits];
     const double y = ScaledValue(M, value);
     if (!(std::fabs(y) < 0x1p63)) {
         return detail::RoundToDigitsByTrunc(digits, value);

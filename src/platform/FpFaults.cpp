@@ -8,7 +8,11 @@
 namespace gasflow::fp {
 
 void ClearFlags() {
-    std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    // Clearing rewrites the whole x87 environment, testing only reads the
+    // status words: clear only what is raised.
+    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0) {
+        std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    }
 }
 
 void Check() {
