@@ -1,6 +1,7 @@
 #include "flow/RaschetR.h"
 
 #include "flow/Iterations.h"
+#include "flow/ListingTextCache.h"
 #include "gas/FloatConvR.h"
 #include "gas/PowerHelpers.h"
 #include "platform/DeferredFpChecks.h"
@@ -165,7 +166,7 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
 void WriteSteelListings(std::uint8_t standard, double T, const FlowOptions& options) {
     const std::span<const SteelRow> table = SteelTableOf(standard);
     const FlagsKeeper keeper;
-    const std::string bytes = SteelListingText(table, T, options.separator);
+    const std::string& bytes = CachedSteelListingText(table, T, options.separator);
     WriteListingFile(options.dataDir, PlateListingName(standard), bytes);
     WriteListingFile(options.dataDir, PipeListingName(standard), bytes);
 }
@@ -190,10 +191,10 @@ double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& Fl
 
     // Thermal expansion of plate and pipe; the listing of every steel of the
     // table goes to the plate file and to the pipe file.
-    std::string listing;
+    std::string_view listing;
     if (options.writeListings) {
         const FlagsKeeper keeper;
-        listing = SteelListingText(table, T, options.separator);
+        listing = CachedSteelListingText(table, T, options.separator);
         WriteListingFile(options.dataDir, PlateListingName(standard), listing);
     }
     res.AlphaPlate = SteelExpansion(table, FlowInputs.PlateSteel, T);
