@@ -23,4 +23,4 @@ target_sources(gasflow_gui PRIVATE
     ProgramCalcState.h
     ProgramCalcState.cpp)
 set_target_properties(gasflow_gui PROPERTIES AUTOMOC ON)
-target_link_libraries(gasflow_gui PUBLIC gasflow::core Qt6::Widgets)
+target_link_libraries(gasflow_gui PUBLIC gasflow::core gasflow::report Qt6::Widgets)

@@ -1,5 +1,7 @@
 #include "cli/CalcCli.h"
 
+#include "cli/ReportRequest.h"
+#include "cli/RunProgram.h"
 #include "files/ParamFile.h"
 #include "files/Report.h"
 #include "platform/CodePage.h"
@@ -9,9 +11,13 @@
 #include "state/ProgramState.h"
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 
 namespace gasflow::cli {
@@ -214,10 +220,21 @@ void WriteText(std::ostream& out, std::ostream& err, const calc::CalcState& stat
     out << "Расход газа, м3: " << state.ResultsTable.volume << "\n\n";
 }
 
+// A fresh name in the temporary folder for the report program's message.
+std::filesystem::path MessageFilePath() {
+    static int counter = 0;
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::filesystem::temp_directory_path() /
+           ("gasflow-report-" + std::to_string(ticks) + "-" + std::to_string(++counter) + ".txt");
+}
+
 // The spreadsheet report of the calculation just run, as the window's button
-// "ОТЧЁТ" makes it, saved as `outputPath`.
-void WriteReport(const calc::CalcState& state, const std::string& outputPath, char separator) {
-    report::ReportInput input;
+// "ОТЧЁТ" makes it, saved as `outputPath` by the report program beside this
+// one. Throws the report's error with its text.
+void WriteReport(const calc::CalcState& state, const std::string& outputPath, char separator,
+                 const std::string& executablePath) {
+    ReportRequest request;
+    report::ReportInput& input = request.input;
     input.paramFileName = state.ParamFileName;
     input.standardText = state.ParamVector[state::slot::Standard] == 1.0
                              ? std::string(report::StandardText8586)
@@ -226,8 +243,27 @@ void WriteReport(const calc::CalcState& state, const std::string& outputPath, ch
     for (int row = 0; row <= report::LastTableRow; ++row) {
         input.tableTexts.push_back(state.ResultsTable.cells[row][1]);
     }
-    report::WriteReportFile(input, report::TemplatePath(state.DataDir),
-                            codepage::PathFromUtf8(outputPath));
+    request.templatePath = report::TemplatePath(state.DataDir);
+    request.outputPath = outputPath;
+    const std::filesystem::path messageFile = MessageFilePath();
+    request.messagePath = codepage::PathToUtf8(messageFile);
+
+    const int status =
+        RunProgram(SiblingProgram(executablePath, "gasflow-report"), ReportArguments(request));
+    std::string message;
+    {
+        std::ifstream file(messageFile, std::ios::binary);
+        message.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    std::error_code ignored;
+    std::filesystem::remove(messageFile, ignored);
+    if (status == ReportOk) {
+        return;
+    }
+    if (message.empty()) {
+        message = "gasflow-report ended with status " + std::to_string(status);
+    }
+    throw Error(message);
 }
 
 } // namespace
@@ -353,7 +389,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         }
         if (!arguments.reportPath.empty()) {
             try {
-                WriteReport(state, arguments.reportPath, arguments.separator);
+                WriteReport(state, arguments.reportPath, arguments.separator, executablePath);
             } catch (const std::exception& e) {
                 err << "gasflow-calc: " << e.what() << '\n';
                 status = ExitError;

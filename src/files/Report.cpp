@@ -74,10 +74,6 @@ void ExcelApplication::SaveAs(const fs::path& path) {
 
 // --- the report ---------------------------------------------------------------
 
-std::string TemplatePath(const std::string& dataDir) {
-    return dataDir + "Report";
-}
-
 void FillReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& input) {
     if (input.tableTexts.size() <= static_cast<std::size_t>(LastTableRow)) {
         throw Error("The results table has fewer than " + std::to_string(LastTableRow + 1) +
