@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     g++ cmake make pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev hyperfine
     qt6-base-dev libgl-dev
     libzip-dev libpugixml-dev
     python3 python3-openpyxl
