@@ -47,7 +47,7 @@ void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResul
 
 namespace detail {
 
-// The pass records hold this many passes.
+// The most passes an iteration takes before it gives up.
 inline constexpr int MaxPasses = 100;
 
 // Tapping terms of the Stolz equation: c₁, the coefficient of β⁴/(1 - β⁴),
