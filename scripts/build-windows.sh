@@ -75,7 +75,7 @@ ctest --test-dir "$build/gasflow" --output-on-failure -j"$jobs"
 installed=$build/installed
 rm -rf "$installed"
 mkdir -p "$installed/bin" "$installed/share/gasflow" "$installed/work Рабочая папка"
-cp "$build/gasflow/bin/gasflow-calc.exe" "$installed/bin/"
+cp "$build/gasflow/bin/gasflow-calc.exe" "$build/gasflow/bin/gasflow-report.exe" "$installed/bin/"
 cp data/dorvik.txt data/Report "$installed/share/gasflow/"
 cp examples/reference-gost8586.kvr "$installed/work Рабочая папка/Замер 1.kvr"
 local_app_data=$("$wine" cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')

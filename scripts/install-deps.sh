@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config
     clang-14 clang libclang-rt-14-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev hyperfine
     qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev
     libcli11-dev
     libzip-dev libpugixml-dev

@@ -50,4 +50,4 @@ target_sources(gasflow_gui PRIVATE
     WindowCommands.h
     WindowCommands.cpp)
 set_target_properties(gasflow_gui PROPERTIES AUTOMOC ON)
-target_link_libraries(gasflow_gui PUBLIC gasflow::core Qt6::Widgets Qt6::Charts)
+target_link_libraries(gasflow_gui PUBLIC gasflow::core gasflow::report Qt6::Widgets Qt6::Charts)

@@ -1,10 +1,11 @@
 #include "cli/CalcCli.h"
 
 #include "cli/ArchiveCli.h"
+#include "cli/ReportRequest.h"
+#include "cli/RunProgram.h"
 
 #include "files/ParamFile.h"
 #include "files/Report.h"
-#include "files/ReportStamp.h"
 #include "limits/ApplicationLimits.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -16,9 +17,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <clocale>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -274,11 +278,21 @@ void WriteText(std::ostream& out, std::ostream& err, const calc::CalcState& stat
     out << '\n';
 }
 
+// A fresh name in the temporary folder for the report program's message.
+std::filesystem::path MessageFilePath() {
+    static int counter = 0;
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::filesystem::temp_directory_path() /
+           ("gasflow-report-" + std::to_string(ticks) + "-" + std::to_string(++counter) + ".txt");
+}
+
 // The spreadsheet report of the calculation just run, as the window's button
-// "ОТЧЁТ" makes it, saved as `outputPath`.
+// "ОТЧЁТ" makes it, saved as `outputPath` by the report program beside this
+// one. Throws the report's error with its text.
 void WriteReport(const calc::CalcState& state, const std::string& outputPath, char separator,
-                 const report::CheckedFindings& findings) {
-    report::ReportInput input;
+                 const report::CheckedFindings& findings, const std::string& executablePath) {
+    ReportRequest request;
+    report::ReportInput& input = request.input;
     input.paramFileName = state.ParamFileName;
     input.standardText = state.ParamVector[state::slot::Standard] == 1.0
                              ? std::string(report::StandardText8586)
@@ -288,10 +302,30 @@ void WriteReport(const calc::CalcState& state, const std::string& outputPath, ch
         input.tableTexts.push_back(state.ResultsTable.cells[row][1]);
     }
     if (state.CalculatedAt) {
-        input.calculated = report::LocalMoment(*state.CalculatedAt);
+        request.calculatedAt = state.CalculatedAt;
     }
-    report::WriteReportFile(input, report::TemplatePath(state.DataDir),
-                            codepage::PathFromUtf8(outputPath), findings);
+    request.findings = findings;
+    request.templatePath = report::TemplatePath(state.DataDir);
+    request.outputPath = outputPath;
+    const std::filesystem::path messageFile = MessageFilePath();
+    request.messagePath = codepage::PathToUtf8(messageFile);
+
+    const int status =
+        RunProgram(SiblingProgram(executablePath, "gasflow-report"), ReportArguments(request));
+    std::string message;
+    {
+        std::ifstream file(messageFile, std::ios::binary);
+        message.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    std::error_code ignored;
+    std::filesystem::remove(messageFile, ignored);
+    if (status == ReportOk) {
+        return;
+    }
+    if (message.empty()) {
+        message = "gasflow-report ended with status " + std::to_string(status);
+    }
+    throw Error(message);
 }
 
 } // namespace
@@ -428,7 +462,8 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
                 WriteReport(state, arguments.reportPath, arguments.separator,
                             std::string_view(outcome.status) == "ok"
                                 ? report::CheckedFindings(outcome.findings)
-                                : std::nullopt);
+                                : std::nullopt,
+                            executablePath);
             } catch (const std::exception& e) {
                 err << "gasflow-calc: " << e.what() << '\n';
                 status = ExitError;

@@ -80,10 +80,6 @@ void ExcelApplication::SaveAs(const fs::path& path) {
 
 // --- the report ---------------------------------------------------------------
 
-std::string TemplatePath(const std::string& dataDir) {
-    return dataDir + "Report";
-}
-
 void FillReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& input,
                 const CheckedFindings& findings) {
     if (input.tableTexts.size() <= static_cast<std::size_t>(LastTableRow)) {

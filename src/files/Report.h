@@ -168,7 +168,9 @@ inline constexpr std::string_view StandardText8586 = "по ГОСТ 8.586.1,2,5-
 
 // The template's path: the file "Report" (no extension) in the data folder
 // (`dataDir`, UTF-8, with its trailing separator).
-std::string TemplatePath(const std::string& dataDir);
+inline std::string TemplatePath(const std::string& dataDir) {
+    return dataDir + "Report";
+}
 
 // Writes the cells into the active sheet, in this order: A1 the parameter
 // file's name, A2 "Расчёт " + the standard's text, B1, B2 and the page header

@@ -74,27 +74,40 @@ RHGTapping RHGTappingTerms(std::uint8_t tappingKind, double D) {
 //     - 0.031·(M₂′ - 0.8·M₂′^1.1)·β^1.3 + 0.011·(0.75 - β)·(2.8 - D/25.4)
 // with A = (19000·β/Re)^0.8 and M₂′ = 2·L₂′/(1 - β); the last term only for
 // D < 71.12 mm. GOST 8.586.2-2005, equation of the discharge coefficient.
-long double DischargeCoefficientRHG(double beta, double D, double R, const RHGTapping& tapping) {
+RHGFixedTerms RHGFixed(double beta, double D, const RHGTapping& tapping) {
+    RHGFixedTerms f{};
     const long double b = beta;
-    const long double A = gas::PowerOrZero(19000.0L * b / R, 0.8L);
+    f.b = b;
     const long double M2 = 2.0L * tapping.L2 / (1.0L - b);
-    long double smallPipe = 0.0L;
     if (D / 1000.0L < 0.07112L) {
-        smallPipe = (0.75L - b) * 0.011L * (2.8L - (D / 1000.0L) / 0.0254L);
+        f.smallPipe = (0.75L - b) * 0.011L * (2.8L - (D / 1000.0L) / 0.0254L);
     }
     const long double b2 = b * b;
     const long double b4 = b2 * b2;
     const long double b8 = b4 * b4;
-    const long double s1 = b2 * 0.0261L + 0.5961L - 0.216L * b8;
-    const long double s2 = 0.000521L * gas::PowerOrZero(1000000.0L * b / R, 0.7L) + s1;
-    const long double s3 = gas::PowerOrZero(b, 3.5L) * (0.0063L * A + 0.0188L);
-    const long double s4 = gas::PowerOrZero(1000000.0L / R, 0.3L) * s3 + s2;
-    const long double s5 =
-        ((0.08L * std::exp(-10.0L * tapping.L1) + 0.043L) - 0.123L * std::exp(-7.0L * tapping.L1)) *
-        (1.0L - 0.11L * A) * b4;
-    const long double s6 = s5 / (1.0L - b4) + s4;
+    f.b4 = b4;
+    f.s1 = b2 * 0.0261L + 0.5961L - 0.216L * b8;
+    f.beta35 = gas::PowerOrZero(b, 3.5L);
+    f.tappingTerm =
+        (0.08L * std::exp(-10.0L * tapping.L1) + 0.043L) - 0.123L * std::exp(-7.0L * tapping.L1);
     const long double s7 = (M2 - 0.8L * gas::PowerOrZero(M2, 1.1L)) * 0.031L;
-    return s6 - gas::PowerOrZero(b, 1.3L) * s7 + smallPipe;
+    f.downstream = gas::PowerOrZero(b, 1.3L) * s7;
+    return f;
+}
+
+long double DischargeCoefficientRHG(const RHGFixedTerms& f, double R) {
+    const long double b = f.b;
+    const long double A = gas::PowerOrZero(19000.0L * b / R, 0.8L);
+    const long double s2 = 0.000521L * gas::PowerOrZero(1000000.0L * b / R, 0.7L) + f.s1;
+    const long double s3 = f.beta35 * (0.0063L * A + 0.0188L);
+    const long double s4 = gas::PowerOrZero(1000000.0L / R, 0.3L) * s3 + s2;
+    const long double s5 = f.tappingTerm * (1.0L - 0.11L * A) * f.b4;
+    const long double s6 = s5 / (1.0L - f.b4) + s4;
+    return s6 - f.downstream + f.smallPipe;
+}
+
+long double DischargeCoefficientRHG(double beta, double D, double R, const RHGTapping& tapping) {
+    return DischargeCoefficientRHG(RHGFixed(beta, D, tapping), R);
 }
 
 RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm) {
@@ -156,6 +169,12 @@ RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm) {
 // crosses, 1 between the limits. GOST 8.586.2-2005, correction for the
 // roughness of the pipe wall.
 long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM) {
+    return RoughnessCorrection8586(R, beta, Dm, roughnessM,
+                                   gas::PowerOrZero(static_cast<long double>(beta), 3.5L));
+}
+
+long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM,
+                                    long double beta35) {
     const RoughnessLimits limits = RoughnessLimits8586(R, beta, Dm);
     const long double k = roughnessM;
     if (limits.Rmin <= k && k <= limits.Rmax) {
@@ -165,8 +184,7 @@ long double RoughnessCorrection8586(double R, double beta, double Dm, double rou
     // 0.8467848838485929 is 0.26954·π to sixteen significant digits.
     const long double lambda = FrictionFactor(k, 0.26954L * Pi, R, Dm);
     const long double lambda0 = FrictionFactor(R0, 0.8467848838485929L, R, Dm);
-    return 1.0L +
-           5.22L * gas::PowerOrZero(static_cast<long double>(beta), 3.5L) * (lambda - lambda0);
+    return 1.0L + 5.22L * beta35 * (lambda - lambda0);
 }
 
 } // namespace detail
@@ -191,10 +209,14 @@ void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResul
                              (1.0L / (0.001L * D * args.mu * 0.000001L));
     const long double dm = 0.001L * d; // bore [m]
 
+    // The terms that do not change from pass to pass, computed once.
+    const detail::RHGFixedTerms fixed = detail::RHGFixed(beta, D, tapping);
+
     const detail::PassOutcome last = detail::RunReynoldsPasses(
-        IterationPasses,
-        [&](double R) { return detail::DischargeCoefficientRHG(beta, D, R, tapping); },
-        [&](double R) { return detail::RoughnessCorrection8586(R, beta, Dm, roughnessM); },
+        IterationPasses, [&](double R) { return detail::DischargeCoefficientRHG(fixed, R); },
+        [&](double R) {
+            return detail::RoughnessCorrection8586(R, beta, Dm, roughnessM, fixed.beta35);
+        },
         [&](double C, double Ksh) { return head * dm * dm * C * E * Ksh * Kp * epsilon; });
 
     const auto digits = static_cast<std::int32_t>(args.digits);

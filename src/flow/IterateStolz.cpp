@@ -31,15 +31,27 @@ StolzTapping StolzTappingTerms(std::uint8_t tappingKind, double D) {
 // C = 0.5959 + 0.0312·β^2.1 - 0.184·β⁸ + 0.0029·β^2.5·(10⁶/Re)^0.75
 //     + c₁·β⁴/(1 - β⁴) - 0.0337·L₂·β³
 // GOST 8.563.1-97, equation of the discharge coefficient of orifice plates.
-long double DischargeCoefficientStolz(double beta, double beta4, double R,
-                                      const StolzTapping& tapping) {
+StolzFixedTerms StolzFixed(double beta, double beta4, const StolzTapping& tapping) {
     const long double b = beta;
     const long double b4 = beta4;
+    StolzFixedTerms f{};
     const long double s1 = 0.0312L * gas::Power(b, 2.1L) + 0.5959L;
-    const long double s2 = s1 - 0.184L * (b4 * b4);
-    const long double s3 = 0.0029L * gas::Power(b, 2.5L) * gas::Power(1000000.0L / R, 0.75L) + s2;
-    const long double s4 = s3 + tapping.c1 * b4 / (1.0L - b4);
-    return s4 - 0.0337L * tapping.L2 * (b * b * b);
+    f.s2 = s1 - 0.184L * (b4 * b4);
+    f.beta25 = 0.0029L * gas::Power(b, 2.5L);
+    f.tapping = tapping.c1 * b4 / (1.0L - b4);
+    f.upstream = 0.0337L * tapping.L2 * (b * b * b);
+    return f;
+}
+
+long double DischargeCoefficientStolz(const StolzFixedTerms& f, double R) {
+    const long double s3 = f.beta25 * gas::Power(1000000.0L / R, 0.75L) + f.s2;
+    const long double s4 = s3 + f.tapping;
+    return s4 - f.upstream;
+}
+
+long double DischargeCoefficientStolz(double beta, double beta4, double R,
+                                      const StolzTapping& tapping) {
+    return DischargeCoefficientStolz(StolzFixed(beta, beta4, tapping), R);
 }
 
 // Кш = 1 + β⁴·G·F with F = 1 - (lg Re - 6)²/4 below Re = 10⁶ and 1 above;
@@ -79,9 +91,11 @@ void IterateStolz(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowRes
     const long double root = std::sqrt(98.0665L * args.dp * pMPa /
                                        (static_cast<long double>(args.rhoC) * args.T * args.K));
 
+    // The terms that do not change from pass to pass, computed once.
+    const detail::StolzFixedTerms fixed = detail::StolzFixed(beta, args.beta4, tapping);
+
     const detail::PassOutcome last = detail::RunReynoldsPasses(
-        IterationPasses,
-        [&](double R) { return detail::DischargeCoefficientStolz(beta, args.beta4, R, tapping); },
+        IterationPasses, [&](double R) { return detail::DischargeCoefficientStolz(fixed, R); },
         [&](double R) {
             return detail::RoughnessCorrectionStolz(args.beta4, args.G, roughnessMm, R);
         },

@@ -47,7 +47,7 @@ void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResul
 
 namespace detail {
 
-// The pass records hold this many passes.
+// The most passes an iteration takes before it gives up.
 inline constexpr int MaxPasses = 100;
 
 // Tapping terms of the Stolz equation: c₁, the coefficient of β⁴/(1 - β⁴),
@@ -62,6 +62,19 @@ StolzTapping StolzTappingTerms(std::uint8_t tappingKind, double D);
 long double DischargeCoefficientStolz(double beta, double beta4, double R,
                                       const StolzTapping& tapping);
 
+// The terms of the Stolz equation that do not depend on Re, for the passes of
+// one calculation.
+struct StolzFixedTerms {
+    long double s2;       // 0.5959 + 0.0312·β^2.1 - 0.184·β⁸
+    long double beta25;   // 0.0029·β^2.5
+    long double tapping;  // c₁·β⁴/(1 - β⁴)
+    long double upstream; // 0.0337·L₂·β³
+};
+StolzFixedTerms StolzFixed(double beta, double beta4, const StolzTapping& tapping);
+
+// C at R from the fixed terms: the same value as the function above.
+long double DischargeCoefficientStolz(const StolzFixedTerms& fixed, double R);
+
 // Кш of GOST 8.563 at R from the roughness term G; roughness in mm.
 long double RoughnessCorrectionStolz(double beta4, double G, double roughnessMm, double R);
 
@@ -74,6 +87,22 @@ RHGTapping RHGTappingTerms(std::uint8_t tappingKind, double D);
 
 // C by the Reader-Harris/Gallagher equation at R; D in mm.
 long double DischargeCoefficientRHG(double beta, double D, double R, const RHGTapping& tapping);
+
+// The terms of the Reader-Harris/Gallagher equation that do not depend on Re,
+// for the passes of one calculation.
+struct RHGFixedTerms {
+    long double b;           // β
+    long double b4;          // β⁴
+    long double s1;          // 0.5961 + 0.0261·β² - 0.216·β⁸
+    long double beta35;      // β^3.5
+    long double tappingTerm; // 0.043 + 0.080·e^(-10·L₁) - 0.123·e^(-7·L₁)
+    long double downstream;  // 0.031·(M₂′ - 0.8·M₂′^1.1)·β^1.3
+    long double smallPipe;   // 0.011·(0.75 - β)·(2.8 - D/25.4) for D < 71.12 mm, else 0
+};
+RHGFixedTerms RHGFixed(double beta, double D, const RHGTapping& tapping);
+
+// C at R from the fixed terms: the same value as the function above.
+long double DischargeCoefficientRHG(const RHGFixedTerms& fixed, double R);
 
 // Admissible roughness limits of GOST 8.586 at R for a pipe of Dm metres [m]:
 // the upper limit before and after its cap at 15·10⁻⁴·Dm, and the lower limit.
@@ -88,6 +117,9 @@ RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm);
 // difference of the friction factors at the roughness and at the limit crossed.
 // Dm and roughnessM in metres.
 long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM);
+// The same with β^3.5 given.
+long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM,
+                                    long double beta35);
 
 } // namespace detail
 

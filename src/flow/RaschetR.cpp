@@ -1,8 +1,10 @@
 #include "flow/RaschetR.h"
 
 #include "flow/Iterations.h"
+#include "flow/ListingTextCache.h"
 #include "gas/FloatConvR.h"
 #include "gas/PowerHelpers.h"
+#include "platform/DeferredFpChecks.h"
 #include "platform/Errors.h"
 #include "platform/FpFaults.h"
 
@@ -37,52 +39,17 @@ void CheckSteelIndex(std::span<const SteelRow> table, std::uint8_t index, std::s
     }
 }
 
-} // namespace
-
-void WriteSteelListings(std::uint8_t standard, double T, const FlowOptions& options) {
-    const std::span<const SteelRow> table = SteelTableOf(standard);
-    const FlagsKeeper keeper;
-    const std::string bytes = SteelListingText(table, T, options.separator);
-    WriteListingFile(options.dataDir, PlateListingName(standard), bytes);
-    WriteListingFile(options.dataDir, PipeListingName(standard), bytes);
-}
-
-double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
-                       int& IterationPasses, double T, double p, double dp, double d20, double D20,
-                       double rhoC, double rho, double kappa, double mu, double K,
-                       std::uint8_t digits, std::uint8_t standard, const FlowOptions& options) {
-    const std::span<const SteelRow> table = SteelTableOf(standard);
-    CheckSteelIndex(table, FlowInputs.PlateSteel, "диафрагмы");
-    CheckSteelIndex(table, FlowInputs.PipeSteel, "трубопровода");
-    const bool gost8563 = standard == Standard8563;
-
-    fp::ClearFlags();
-    fp::RefuseNaN({T, p, dp, d20, D20, rhoC, rho, kappa, mu, K, FlowInputs.EdgeRadius,
-                   FlowInputs.CheckInterval, FlowInputs.Roughness, FlowInputs.PeriodSeconds});
+// Everything after the expansion corrections: diameters at working
+// temperature, β, E, ε, the corrections, the Reynolds iteration and the flow
+// rate. Writes FlowResults from BoreDiameter on and IterationPasses; returns qc.
+double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
+                         int& IterationPasses, double T, double p, double dp, double d20,
+                         double D20, double rhoC, double rho, double kappa, double mu, double K,
+                         std::uint8_t digits, bool gost8563) {
     const auto round = [digits](long double value) {
         return Stored(gas::RoundToDigits(digits, Stored(value)));
     };
     FlowResultsRecord& res = FlowResults;
-
-    // Absolute pressure [MPa]: 1 kgf/cm² = 98066.5 Pa.
-    res.PressureMPa = round(p * 98066.5L / 1000000.0L);
-
-    // Thermal expansion of plate and pipe; the listing of every steel of the
-    // table goes to the plate file and to the pipe file.
-    std::string listing;
-    if (options.writeListings) {
-        const FlagsKeeper keeper;
-        listing = SteelListingText(table, T, options.separator);
-        WriteListingFile(options.dataDir, PlateListingName(standard), listing);
-    }
-    res.AlphaPlate = SteelExpansion(table, FlowInputs.PlateSteel, T);
-    res.Ksu = ExpansionCorrection(res.AlphaPlate, T, digits);
-    if (options.writeListings) {
-        const FlagsKeeper keeper;
-        WriteListingFile(options.dataDir, PipeListingName(standard), listing);
-    }
-    res.AlphaPipe = SteelExpansion(table, FlowInputs.PipeSteel, T);
-    res.Kt = ExpansionCorrection(res.AlphaPipe, T, digits);
 
     // Bore d and pipe diameter D at working temperature [mm], β = d / D.
     res.BoreDiameter = round(static_cast<long double>(d20) * res.Ksu);
@@ -191,6 +158,71 @@ double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& Fl
     }
     res.FlowRate = qc;
     res.Volume = Stored(static_cast<long double>(qc) * FlowInputs.PeriodSeconds);
+    return qc;
+}
+
+} // namespace
+
+void WriteSteelListings(std::uint8_t standard, double T, const FlowOptions& options) {
+    const std::span<const SteelRow> table = SteelTableOf(standard);
+    const FlagsKeeper keeper;
+    const std::string& bytes = CachedSteelListingText(table, T, options.separator);
+    WriteListingFile(options.dataDir, PlateListingName(standard), bytes);
+    WriteListingFile(options.dataDir, PipeListingName(standard), bytes);
+}
+
+double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
+                       int& IterationPasses, double T, double p, double dp, double d20, double D20,
+                       double rhoC, double rho, double kappa, double mu, double K,
+                       std::uint8_t digits, std::uint8_t standard, const FlowOptions& options) {
+    const std::span<const SteelRow> table = SteelTableOf(standard);
+    CheckSteelIndex(table, FlowInputs.PlateSteel, "диафрагмы");
+    CheckSteelIndex(table, FlowInputs.PipeSteel, "трубопровода");
+    const bool gost8563 = standard == Standard8563;
+
+    fp::ClearFlags();
+    fp::RefuseNaN({T, p, dp, d20, D20, rhoC, rho, kappa, mu, K, FlowInputs.EdgeRadius,
+                   FlowInputs.CheckInterval, FlowInputs.Roughness, FlowInputs.PeriodSeconds});
+    const auto round = [digits](long double value) {
+        return Stored(gas::RoundToDigits(digits, Stored(value)));
+    };
+    FlowResultsRecord& res = FlowResults;
+
+    // Absolute pressure [MPa]: 1 kgf/cm² = 98066.5 Pa.
+    res.PressureMPa = round(p * 98066.5L / 1000000.0L);
+
+    // Thermal expansion of plate and pipe; the listing of every steel of the
+    // table goes to the plate file and to the pipe file.
+    std::string_view listing;
+    if (options.writeListings) {
+        const FlagsKeeper keeper;
+        listing = CachedSteelListingText(table, T, options.separator);
+        WriteListingFile(options.dataDir, PlateListingName(standard), listing);
+    }
+    res.AlphaPlate = SteelExpansion(table, FlowInputs.PlateSteel, T);
+    res.Ksu = ExpansionCorrection(res.AlphaPlate, T, digits);
+    if (options.writeListings) {
+        const FlagsKeeper keeper;
+        WriteListingFile(options.dataDir, PipeListingName(standard), listing);
+    }
+    res.AlphaPipe = SteelExpansion(table, FlowInputs.PipeSteel, T);
+    res.Kt = ExpansionCorrection(res.AlphaPipe, T, digits);
+
+    // The rest runs with the fault checks deferred (no side effect follows);
+    // a fault puts back FlowResults and IterationPasses and runs it again
+    // checked value by value, so it stops at the faulting step as always.
+    const FlowResultsRecord before = FlowResults;
+    const int passesBefore = IterationPasses;
+    double qc = 0.0;
+    fp::RunWithDeferredChecks(
+        [&] {
+            qc = FlowFromExpansion(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20,
+                                   rhoC, rho, kappa, mu, K, digits, gost8563);
+        },
+        [&] {
+            FlowResults = before;
+            IterationPasses = passesBefore;
+        });
     return qc;
 }
 

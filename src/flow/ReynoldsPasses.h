@@ -8,7 +8,6 @@
 #include "platform/Errors.h"
 #include "platform/FpFaults.h"
 
-#include <array>
 #include <cmath>
 
 namespace gasflow::flow::detail {
@@ -26,29 +25,33 @@ struct PassOutcome {
 template <class Coefficient, class Roughness, class FromFlow>
 PassOutcome RunReynoldsPasses(int& IterationPasses, Coefficient coefficient, Roughness roughness,
                               FromFlow fromFlow) {
-    std::array<double, MaxPasses + 1> Re{};
-    std::array<double, MaxPasses + 1> C{};
-    std::array<double, MaxPasses + 1> Ksh{};
-    Re[0] = 1000000.0;
+    // Only the previous pass is ever read: Re, C and Кш of pass i - 1.
+    double previousRe = 1000000.0;
+    double previousC = 0.0;
+    double previousKsh = 0.0;
     bool rescale = false;
     for (int i = 1; i <= MaxPasses; ++i) {
-        const double R = Re[i - 1];
-        C[i] = fp::Stored(coefficient(R));
-        Ksh[i] = fp::Stored(roughness(R));
+        const double R = previousRe;
+        const double C = fp::Stored(coefficient(R));
+        const double Ksh = fp::Stored(roughness(R));
+        double Re = 0.0;
         if (!rescale) {
-            Re[i] = fp::Stored(fromFlow(C[i], Ksh[i]));
+            Re = fp::Stored(fromFlow(C, Ksh));
             rescale = true;
-            continue;
+        } else {
+            const long double previous = previousRe;
+            Re = fp::Stored(previous / (static_cast<long double>(previousC) * previousKsh) * C *
+                            Ksh);
+            const long double change = std::fabs((static_cast<long double>(Re) - previous) / Re);
+            if (change <= 0.0001L) {
+                IterationPasses = i;
+                return {C, Ksh, Re, fp::Stored(change)};
+            }
+            rescale = false;
         }
-        const long double previous = Re[i - 1];
-        Re[i] = fp::Stored(previous / (static_cast<long double>(C[i - 1]) * Ksh[i - 1]) * C[i] *
-                           Ksh[i]);
-        const long double change = std::fabs((static_cast<long double>(Re[i]) - previous) / Re[i]);
-        if (change <= 0.0001L) {
-            IterationPasses = i;
-            return {C[i], Ksh[i], Re[i], fp::Stored(change)};
-        }
-        rescale = false;
+        previousRe = Re;
+        previousC = C;
+        previousKsh = Ksh;
     }
     IterationPasses = MaxPasses;
     throw NoConvergence("Нет сходимости числа Рейнольдса за 100 итераций");

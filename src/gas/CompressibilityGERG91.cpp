@@ -6,6 +6,7 @@
 #include "gas/FloatConvR.h"
 #include "gas/PlotnostR.h"
 #include "gas/PowerHelpers.h"
+#include "platform/DeferredFpChecks.h"
 #include "platform/Errors.h"
 #include "platform/FpFaults.h"
 
@@ -21,6 +22,7 @@ void Fail(GasResultsRecord& GasResults, const MethodErrorReporter& reportError) 
     GasResults.K = 0.0;
     GasResults.Z = 0.0;
     if (reportError) {
+        fp::BeforeSideEffect();
         reportError(GERG91FailedText);
     }
 }

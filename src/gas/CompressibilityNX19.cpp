@@ -5,6 +5,7 @@
 #include "gas/FloatConvR.h"
 #include "gas/PlotnostR.h"
 #include "gas/PowerHelpers.h"
+#include "platform/DeferredFpChecks.h"
 #include "platform/FpFaults.h"
 
 #include <cmath>
@@ -25,6 +26,12 @@ bool InRangeNX19(double p, double T, double rhoC) {
     const bool temperatureOk = 250.0 <= T && T <= 340.0;
     const bool pressureOk = p <= 12.0;
     return densityOk && positive && temperatureOk && pressureOk;
+}
+
+// 2^1.25 as exp(1.25·ln 2), evaluated once.
+long double TwoToThe1_25() {
+    static const long double value = Power(2.0L, 1.25L);
+    return value;
 }
 
 // The correction F of the equation in the region of reduced pressure πa and
@@ -50,7 +57,7 @@ double CorrectionF(double piA, double dTau, double F) {
         const long double dt6 = dt4 * dt2;
         F = Stored(
             0.00075L * Power(pa, 2.3L) * (2.0L - std::exp(20.0L * dt)) +
-            0.455L * (pa - 1.3L) * (1.69L * Power(2.0L, 1.25L) - pa * pa) *
+            0.455L * (pa - 1.3L) * (1.69L * TwoToThe1_25() - pa * pa) *
                 (200.0L * dt6 + 42.844L * dt4 + 2.0167L * dt2 - 18.028L * dt3 - 0.03249L * dt));
     }
     return F;
@@ -66,7 +73,9 @@ double PassNX19(double pi, double Ti, double ppk, double Tpk, double& F) {
 
     const long double t = tauA;
     const long double pa = piA;
-    const double m = Stored(Power(t, 5.0L) / (t * t * (6.60756L * t - 4.42646L) + 3.22706L));
+    // τa^5 and τa^3.25 as exp(k·ln τa), from one logarithm.
+    const long double lnT = std::log(t);
+    const double m = Stored(std::exp(5.0L * lnT) / (t * t * (6.60756L * t - 4.42646L) + 3.22706L));
     const double n = Stored(m * (t * t * (1.77218L - 0.8879L * t) + 0.305131L) / (t * t * t * t));
     const long double ml = m;
     const long double nl = n;
@@ -76,7 +85,7 @@ double PassNX19(double pi, double Ti, double ppk, double Tpk, double& F) {
     const long double b2 = B2;
     const double B0 = Stored(Power(b2 + std::sqrt(b2 * b2 + b1 * b1 * b1), 1.0L / 3.0L));
     const long double b0 = B0;
-    const long double lift = 1.0L + 0.00132L / Power(t, 3.25L);
+    const long double lift = 1.0L + 0.00132L / std::exp(3.25L * lnT);
     return Stored(0.1L * pa * (lift * lift) / (b1 / b0 - b0 + nl));
 }
 
@@ -89,6 +98,7 @@ void CompressibilityNX19(GasResultsRecord& GasResults, double p, double T, doubl
         GasResults.K = 0.0;
         GasResults.Z = 0.0;
         if (reportError) {
+            fp::BeforeSideEffect();
             reportError(NX19FailedText);
         }
         return;

@@ -17,4 +17,12 @@ namespace gasflow::gas {
 // operation".
 double RoundToDigits(std::int32_t digits, double value);
 
+namespace detail {
+
+// The same rounding by extended-precision truncations for every input; the
+// reference that RoundToDigits's integer path must match bit for bit.
+double RoundToDigitsByTrunc(std::int32_t digits, double value);
+
+} // namespace detail
+
 } // namespace gasflow::gas

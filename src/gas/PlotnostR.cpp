@@ -2,6 +2,7 @@
 
 #include "gas/FloatConvR.h"
 #include "gas/PowerHelpers.h"
+#include "platform/DeferredFpChecks.h"
 #include "platform/FpFaults.h"
 
 #include <cmath>
@@ -10,9 +11,11 @@ namespace gasflow::gas {
 
 using fp::Stored;
 
-void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
-                       std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
-                       const MethodErrorReporter& reportError) {
+namespace {
+
+void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
+                   std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
+                   const MethodErrorReporter& reportError) {
     fp::ClearFlags();
     fp::RefuseNaN({rhoC, p, T, xa, xy});
     const long double rc = rhoC;
@@ -61,12 +64,28 @@ void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::u
         digits, Stored(rc * pMPa * 293.15L / (0.101325L * static_cast<long double>(T) * K))));
 
     // Isentropic exponent of natural gas, q = p/T [MPa/K].
+    // q^1.43 and q^0.8 as exp(k·ln q), from one logarithm.
     const long double q = static_cast<long double>(pMPa) / T;
+    const long double lnQ = std::log(q);
     const long double kappa =
-        Power(q, 1.43L) * (384.0L * (1.0L - 0.01L * N2) * Power(q, 0.8L) + 26.4L * 0.01L * N2) +
+        std::exp(1.43L * lnQ) *
+            (384.0L * (1.0L - 0.01L * N2) * std::exp(0.8L * lnQ) + 26.4L * 0.01L * N2) +
         1.556L * (1.0L + 0.074L * 0.01L * N2) -
         0.00039L * static_cast<long double>(T) * (1.0L - 0.68L * 0.01L * N2) - 0.208L * rc;
     GasResults.Kappa = Stored(RoundToDigits(digits, Stored(kappa)));
+}
+
+} // namespace
+
+void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
+                       std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
+                       const MethodErrorReporter& reportError) {
+    const GasResultsRecord before = GasResults;
+    fp::RunWithDeferredChecks(
+        [&] {
+            GasProperties(GasResults, method, zcSource, digits, rhoC, p, T, xa, xy, reportError);
+        },
+        [&] { GasResults = before; });
 }
 
 } // namespace gasflow::gas

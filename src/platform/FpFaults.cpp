@@ -8,7 +8,11 @@
 namespace gasflow::fp {
 
 void ClearFlags() {
-    std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    // Clearing rewrites the whole x87 environment, testing only reads the
+    // status words: clear only what is raised.
+    if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0) {
+        std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    }
 }
 
 void Check() {
@@ -26,7 +30,18 @@ void Check() {
     throw FloatingPointFault(FloatingPointFault::Kind::Overflow);
 }
 
-double Stored(long double value) {
+bool AnyRaised() {
+    return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+}
+
+void RefuseNonFinite(double value) {
+    if (std::isnan(value)) {
+        throw FloatingPointFault(FloatingPointFault::Kind::Invalid);
+    }
+    throw FloatingPointFault(FloatingPointFault::Kind::Overflow);
+}
+
+double StoredChecked(long double value) {
     // volatile keeps the conversion (which may raise overflow) before the check.
     volatile double stored = static_cast<double>(value);
     Check();

@@ -8,9 +8,15 @@
 // calculation stops at the first stored quantity that a fault touched, and no
 // NaN or infinity ever reaches a result.
 
+#include <cmath>
 #include <initializer_list>
 
 namespace gasflow::fp {
+
+namespace detail {
+// True while the current thread runs a deferred stretch (DeferredFpChecks.h).
+inline thread_local bool checksDeferred = false;
+} // namespace detail
 
 // Clears the invalid, division-by-zero and overflow flags.
 void ClearFlags();
@@ -19,11 +25,29 @@ void ClearFlags();
 // (invalid first, then division by zero, then overflow).
 void Check();
 
+// True if one of the three flags is raised.
+bool AnyRaised();
+
+// Stored() with the flags checked.
+double StoredChecked(long double value);
+
+// Throws the fault of a NaN (invalid) or an infinity (overflow).
+[[noreturn]] void RefuseNonFinite(double value);
+
 // Rounds an extended value to the double that is stored, then checks the flags
 // (so a value too large for a double is an overflow) and returns the double.
 // A NaN or an infinity that raised no flag is refused too (invalid operation
-// and overflow).
-double Stored(long double value);
+// and overflow). Inside a deferred stretch the flags are left for its end.
+inline double Stored(long double value) {
+    if (!detail::checksDeferred) {
+        return StoredChecked(value);
+    }
+    const auto result = static_cast<double>(value);
+    if (!std::isfinite(result)) {
+        RefuseNonFinite(result);
+    }
+    return result;
+}
 
 // Throws FloatingPointFault (invalid operation) when one of `values` is NaN.
 // A quiet NaN that enters a calculation from outside raises no flag of its

@@ -5,6 +5,7 @@
 
 #include "FlowTestSupport.h"
 
+#include "flow/ListingTextCache.h"
 #include "flow/SteelTables.h"
 #include "platform/Errors.h"
 
@@ -169,3 +170,29 @@ TEST(SteelListing, FileNamesNameTheStandard) {
 }
 
 } // namespace
+
+// The cached listing text is the text formatted afresh whenever the table, the
+// temperature or the separator changes, and stays so when they return.
+TEST(CachedSteelListingText, FollowsTableTemperatureAndSeparator) {
+    using gasflow::flow::CachedSteelListingText;
+    using gasflow::flow::SteelListingText;
+    using gasflow::flow::SteelTable8563;
+    using gasflow::flow::SteelTable8586;
+    struct Step {
+        std::span<const gasflow::flow::SteelRow> table;
+        double T;
+        char separator;
+    };
+    const Step steps[] = {
+        {SteelTable8586, 283.15, ','},          {SteelTable8586, 283.15, ','},
+        {SteelTable8586, 283.15, '.'},          {SteelTable8563, 283.15, '.'},
+        {SteelTable8563, 283.16, '.'},          {SteelTable8563, 273.15, '.'},
+        {SteelTable8563, 273.15, ','},          {SteelTable8586, 283.15, ','},
+        {SteelTable8586.first(5), 283.15, ','},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(CachedSteelListingText(s.table, s.T, s.separator),
+                  SteelListingText(s.table, s.T, s.separator))
+            << s.table.size() << " rows at " << s.T << " K, '" << s.separator << "'";
+    }
+}
