@@ -1,4 +1,5 @@
 #include "archive/ArchiveLayout.h"
+#include "archive/FieldText.h"
 
 #include "platform/CodePage.h"
 
@@ -69,16 +70,6 @@ std::string Folded(std::string_view text) {
         }
     }
     return out;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 } // namespace

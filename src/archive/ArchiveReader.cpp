@@ -1,4 +1,5 @@
 #include "archive/ArchiveReader.h"
+#include "archive/FieldText.h"
 
 #include "platform/NumberText.h"
 
@@ -7,16 +8,6 @@
 namespace gasflow::archive {
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool IsRequired(Column column) {
     return column == Column::Time || column == Column::DiffPressure ||

@@ -1,4 +1,5 @@
 #include "archive/WallTime.h"
+#include "archive/FieldText.h"
 
 #include <cstdio>
 
@@ -70,16 +71,6 @@ struct Cursor {
     }
     bool AtEnd() const { return pos == text.size(); }
 };
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 WallSeconds FloorTo(WallSeconds value, WallSeconds step) {
     WallSeconds q = value / step;

@@ -62,9 +62,11 @@ report::ReportInput SampleInput() {
     input.standardText = std::string(report::StandardText8586);
     input.separator = ',';
     input.tableTexts.assign(report::LastTableRow + 1, "0,00");
-    input.tableTexts[5] = "\"20\"";
-    input.tableTexts[12] = "-";
-    input.tableTexts[40] = "13558,5108";
+    // Whole strings moved in (assigning the literals trips a false -Wrestrict
+    // of g++ 12 in its inlined string replace).
+    input.tableTexts[5] = std::string("\"20\"");
+    input.tableTexts[12] = std::string("-");
+    input.tableTexts[40] = std::string("13558,5108");
     return input;
 }
 
