@@ -55,6 +55,12 @@ if [ ! -f "$deps/done" ]; then
     touch "$deps/done"
 fi
 
+# CLI11 is header-only: its headers go into the Windows prefix as they are
+# (the Linux /usr/include must not reach the cross compiler).
+mkdir -p "$prefix/include"
+rm -rf "$prefix/include/CLI"
+cp -r /usr/include/CLI "$prefix/include/CLI"
+
 # A wineserver that stays up between the tests: without it every test process
 # starts wine anew.
 mkdir -p "$WINEPREFIX"

@@ -85,6 +85,9 @@ ArchiveArguments ParseArguments(const std::vector<std::string>& args, bool& help
     ArchiveArguments a;
     CLI::App app{"gasflow-calc archive", "gasflow-calc archive"};
     app.set_help_flag();
+    // Options are written "--name" on every platform: a path such as "/data/a.csv"
+    // must stay a path on Windows too.
+    app.allow_windows_style_options(false);
     bool helpFlag = false;
     app.add_flag("-h,--help", helpFlag);
     app.add_option("params", a.paramFile)->required();

@@ -3,6 +3,7 @@
 // so that libzip and pugixml are loaded only when a report is asked for. On
 // failure the error's text goes to the message file and the status is 2.
 
+#include "cli/ProgramArguments.h"
 #include "cli/ReportRequest.h"
 #include "files/Report.h"
 #include "files/ReportStamp.h"
@@ -17,7 +18,7 @@
 
 int main(int argc, char** argv) {
     using namespace gasflow;
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> args = cli::ProgramArguments(argc, argv);
     const std::optional<cli::ReportRequest> request = cli::ParseReportArguments(args);
     if (!request) {
         std::cerr << "gasflow-report: run by gasflow-calc --report, not by itself\n";

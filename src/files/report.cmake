@@ -7,13 +7,15 @@
 if(WIN32)
     find_package(ZLIB REQUIRED)
     find_package(libzip CONFIG REQUIRED)
-    set(GASFLOW_LIBZIP_TARGET libzip::zip)
+    # Seen by the tests that build damaged workbooks as well.
+    set_target_properties(libzip::zip PROPERTIES IMPORTED_GLOBAL TRUE)
+    set(GASFLOW_LIBZIP_TARGET libzip::zip CACHE INTERNAL "the libzip target")
     # A static libzip's header must not ask for its functions from a DLL.
     get_target_property(GASFLOW_LIBZIP_TYPE libzip::zip TYPE)
 else()
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
-    set(GASFLOW_LIBZIP_TARGET PkgConfig::LIBZIP)
+    set(GASFLOW_LIBZIP_TARGET PkgConfig::LIBZIP CACHE INTERNAL "the libzip target")
 endif()
 find_package(pugixml REQUIRED)
 

@@ -1,9 +1,7 @@
 #include "gas/FloatConvR.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace gasflow::gas {
 
@@ -45,8 +43,11 @@ double RoundToDigitsByTrunc(std::int32_t digits, double value) {
     // be undefined.
     constexpr long double Limit = 9223372036854775808.0L; // 2^63
     if (std::isnan(hundreds) || !(hundreds >= -Limit && hundreds < Limit)) {
-        std::feraiseexcept(FE_INVALID);
-        return std::numeric_limits<double>::quiet_NaN();
+        // 0/0 in extended precision: the masked invalid operation sets the
+        // flag and gives a NaN, as every other fault of the calculation does
+        // (a library's feraiseexcept may trap instead on some platforms).
+        volatile long double zero = 0.0L;
+        return static_cast<double>(zero / zero);
     }
     auto b = static_cast<std::int64_t>(hundreds);
     // r = the two decimals after the kept ones (0..99 for y >= 0, -99..0 below).

@@ -10,6 +10,7 @@
 
 #include "support/CaseNames.h"
 #include "support/TestFolder.h"
+#include "support/WriteErrors.h"
 
 #include <algorithm>
 #include <array>
@@ -518,14 +519,14 @@ TEST_F(ParamFileTest, FailedSavesLeaveEveryFileAndTheNameAsTheyWere) {
     ASSERT_TRUE(Open(S, original, ','));
     ParamVector[0] = 7.0;
 
-    for (const int code : {ENOSPC, EIO}) {
+    for (const int code : testing_support::WriteErrors()) {
         platform::SetInjectedWriteError(code);
         try {
             SaveAs(S, original);
             FAIL() << "Save as wrote despite error " << code;
         } catch (const FileError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + copy + "\". " +
-                                                 std::generic_category().message(code));
+                                                 testing_support::WriteErrorText(code));
         }
         EXPECT_THROW(Save(S), FileError);
         platform::SetInjectedWriteError(0);
@@ -539,7 +540,7 @@ TEST_F(ParamFileTest, FailedSavesLeaveEveryFileAndTheNameAsTheyWere) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 
     // A new name on a full disk: no file of that name appears at all.
-    platform::SetInjectedWriteError(ENOSPC);
+    platform::SetInjectedWriteError(testing_support::DiskFullError);
     EXPECT_THROW(SaveAs(S, PathOf("fresh")), FileError);
     platform::SetInjectedWriteError(0);
     EXPECT_FALSE(fs::exists(PathOf("fresh.kvr")));

@@ -3,12 +3,14 @@
 // an unchanged file is not touched, a FIFO or a folder is refused at once.
 
 #include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/RegularFile.h"
 
 #include <gtest/gtest.h>
 
 #include "support/TestFolder.h"
+#include "support/WriteErrors.h"
 
 #include <cerrno>
 #include <chrono>
@@ -41,7 +43,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 std::vector<std::string> FolderNames(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
+        names.push_back(codepage::PathToUtf8(entry.path().filename()));
     }
     return names;
 }
@@ -51,6 +53,12 @@ protected:
     void SetUp() override { dir = testing_support::FreshTestFolder("platform"); }
     void TearDown() override {
         SetInjectedWriteError(0);
+        // A file made read-only by a test can be removed on Windows only once
+        // it is writable again.
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(dir, ec)) {
+            fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+        }
         fs::remove_all(dir);
     }
     fs::path dir;
@@ -72,14 +80,14 @@ TEST_F(AtomicFileTest, CreatesAndReplacesLeavingNoTemporary) {
 TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndNamesTheRealReason) {
     const fs::path target = dir / "old.kvr";
     WriteText(target, "old contents");
-    for (const int code : {ENOSPC, EIO}) {
+    for (const int code : testing_support::WriteErrors()) {
         SetInjectedWriteError(code);
         try {
             WriteFileAtomically(target, "new contents");
             FAIL() << "no FileError for " << code;
         } catch (const FileError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + target.string() + "\". " +
-                                                 std::generic_category().message(code));
+                                                 testing_support::WriteErrorText(code));
             EXPECT_EQ(e.code(), code);
         }
         EXPECT_EQ(ReadText(target), "old contents");
@@ -113,8 +121,9 @@ TEST_F(AtomicFileTest, RefusesAFolderAReadOnlyFileAndAMissingFolder) {
 TEST_F(AtomicFileTest, EqualBytesLeaveTheFileUntouched) {
     const fs::path target = dir / "stal.txt";
     WriteText(target, "0. 8 = 1\r\n");
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    fs::last_write_time(target, old);
+    fs::last_write_time(target, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    // As the file system keeps it (Windows keeps times to 100 ns).
+    const fs::file_time_type old = fs::last_write_time(target);
 
     EXPECT_FALSE(WriteFileIfChanged(target, "0. 8 = 1\r\n"));
     EXPECT_EQ(fs::last_write_time(target), old);

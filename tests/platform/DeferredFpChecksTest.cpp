@@ -18,7 +18,6 @@ using gasflow::FloatingPointFault;
 namespace fp = gasflow::fp;
 
 volatile long double Zero = 0.0L;
-volatile long double MinusOne = -1.0L;
 
 // A small calculation: a = 1, b = faulting step (when asked), c = 3; the side
 // effect (when asked) comes between a and b or after c.
@@ -40,8 +39,9 @@ struct Stretch {
             fp::BeforeSideEffect();
             ++sideEffects;
         }
-        // ln 0 raises division by zero and gives an infinity.
-        r.b = faultInB ? fp::Stored(std::log(Zero)) : fp::Stored(2.0L);
+        // -1 / 0 raises division by zero and gives an infinity (so does ln 0,
+        // but some C libraries raise overflow for it).
+        r.b = faultInB ? fp::Stored(-1.0L / Zero) : fp::Stored(2.0L);
         r.c = fp::Stored(3.0L);
     }
 };
@@ -94,7 +94,7 @@ TEST(DeferredFpChecks, FlagRaisedBeforeSideEffectStopsItInTheDeferredRun) {
             s.runs.push_back(fp::detail::checksDeferred ? 'd' : 'c');
             fp::ClearFlags();
             r.a = fp::Stored(1.0L);
-            volatile long double raise = std::sqrt(MinusOne);
+            volatile long double raise = Zero / Zero; // invalid operation
             (void)raise;
             if (fp::detail::checksDeferred) {
                 EXPECT_THROW(fp::BeforeSideEffect(), fp::RerunChecked);

@@ -87,6 +87,7 @@ std::string Snapshot(const CalcState& s, const RunOutcome& outcome) {
 
 std::string Calculate(CalcState s, const std::string& dataDir) {
     s.DataDir = dataDir;
+    s.ListingDir = dataDir;
     RunOptions options;
     options.separator = ',';
     options.reportMethodError = [](const std::string&) {};
