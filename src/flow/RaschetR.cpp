@@ -23,13 +23,13 @@ using fp::Stored;
 // work that is no part of it (number texts, file output).
 class FlagsKeeper {
 public:
-    FlagsKeeper() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
-    ~FlagsKeeper() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+    FlagsKeeper() : saved_(fp::SavedFlags()) {}
+    ~FlagsKeeper() { fp::RestoreFlags(saved_); }
     FlagsKeeper(const FlagsKeeper&) = delete;
     FlagsKeeper& operator=(const FlagsKeeper&) = delete;
 
 private:
-    std::fexcept_t saved_{};
+    int saved_;
 };
 
 void CheckSteelIndex(std::span<const SteelRow> table, std::uint8_t index, std::string_view part) {

@@ -50,8 +50,7 @@ inline void BeforeSideEffect() {
 // (which puts back every record `work` writes), puts the status flags back as
 // they were when the stretch began, and runs it checked.
 template <class Work, class Undo> void RunWithDeferredChecks(Work&& work, Undo&& undo) {
-    std::fexcept_t flagsAtStart{};
-    std::fegetexceptflag(&flagsAtStart, FE_ALL_EXCEPT);
+    const int flagsAtStart = SavedFlags();
     {
         DeferredScope scope;
         try {
@@ -66,7 +65,7 @@ template <class Work, class Undo> void RunWithDeferredChecks(Work&& work, Undo&&
         }
     }
     undo();
-    std::fesetexceptflag(&flagsAtStart, FE_ALL_EXCEPT);
+    RestoreFlags(flagsAtStart);
     work();
 }
 

@@ -65,4 +65,15 @@ void RefuseNaN(std::initializer_list<double> values) {
     }
 }
 
+int SavedFlags() {
+    return std::fetestexcept(FE_ALL_EXCEPT);
+}
+
+void RestoreFlags(int flags) {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (flags != 0) {
+        std::feraiseexcept(flags);
+    }
+}
+
 } // namespace gasflow::fp

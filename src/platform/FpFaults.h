@@ -55,4 +55,10 @@ inline double Stored(long double value) {
 // choice of instruction; a calculation therefore tests its inputs explicitly.
 void RefuseNaN(std::initializer_list<double> values);
 
+// The raised status flags (FE_* bits) and their return: RestoreFlags(SavedFlags())
+// leaves the flags as they were. Only the flags are touched, never the
+// exception masks (a C library's fesetexceptflag was seen to unmask them).
+int SavedFlags();
+void RestoreFlags(int flags);
+
 } // namespace gasflow::fp
