@@ -29,7 +29,7 @@ public:
     FlagsKeeper& operator=(const FlagsKeeper&) = delete;
 
 private:
-    int saved_;
+    std::fexcept_t saved_;
 };
 
 void CheckSteelIndex(std::span<const SteelRow> table, std::uint8_t index, std::string_view part) {

@@ -50,7 +50,7 @@ inline void BeforeSideEffect() {
 // (which puts back every record `work` writes), puts the status flags back as
 // they were when the stretch began, and runs it checked.
 template <class Work, class Undo> void RunWithDeferredChecks(Work&& work, Undo&& undo) {
-    const int flagsAtStart = SavedFlags();
+    const std::fexcept_t flagsAtStart = SavedFlags();
     {
         DeferredScope scope;
         try {

@@ -5,6 +5,10 @@
 #include <cfenv>
 #include <cmath>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 namespace gasflow::fp {
 
 void ClearFlags() {
@@ -65,15 +69,23 @@ void RefuseNaN(std::initializer_list<double> values) {
     }
 }
 
-int SavedFlags() {
-    return std::fetestexcept(FE_ALL_EXCEPT);
+std::fexcept_t SavedFlags() {
+    std::fexcept_t flags{};
+    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+    return flags;
 }
 
-void RestoreFlags(int flags) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    if (flags != 0) {
-        std::feraiseexcept(flags);
-    }
+void RestoreFlags(const std::fexcept_t& flags) {
+#if defined(__x86_64__) || defined(_M_X64)
+    // MXCSR: bits 0-5 are the SSE flags; the masks and the rounding mode above
+    // them stay as they were.
+    constexpr unsigned SseFlagBits = 0x3Fu;
+    const unsigned control = _mm_getcsr() & ~SseFlagBits;
+    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+    _mm_setcsr((_mm_getcsr() & SseFlagBits) | control);
+#else
+    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+#endif
 }
 
 } // namespace gasflow::fp

@@ -8,6 +8,7 @@
 // calculation stops at the first stored quantity that a fault touched, and no
 // NaN or infinity ever reaches a result.
 
+#include <cfenv>
 #include <cmath>
 #include <initializer_list>
 
@@ -55,10 +56,11 @@ inline double Stored(long double value) {
 // choice of instruction; a calculation therefore tests its inputs explicitly.
 void RefuseNaN(std::initializer_list<double> values);
 
-// The raised status flags (FE_* bits) and their return: RestoreFlags(SavedFlags())
-// leaves the flags as they were. Only the flags are touched, never the
-// exception masks (a C library's fesetexceptflag was seen to unmask them).
-int SavedFlags();
-void RestoreFlags(int flags);
+// The raised status flags and their return: RestoreFlags(SavedFlags()) leaves
+// the flags as they were. Only the flags are touched, never the exception
+// masks or the rounding mode (mingw-w64's fesetexceptflag clears the SSE
+// exception masks along with the flags; they are put back).
+std::fexcept_t SavedFlags();
+void RestoreFlags(const std::fexcept_t& flags);
 
 } // namespace gasflow::fp
