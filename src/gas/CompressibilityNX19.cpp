@@ -28,12 +28,6 @@ bool InRangeNX19(double p, double T, double rhoC) {
     return densityOk && positive && temperatureOk && pressureOk;
 }
 
-// 2^1.25 as exp(1.25·ln 2), evaluated once.
-long double TwoToThe1_25() {
-    static const long double value = Power(2.0L, 1.25L);
-    return value;
-}
-
 // The correction F of the equation in the region of reduced pressure πa and
 // temperature offset Δτ = τa - 1.09; a later region replaces an earlier one
 // where they overlap, and outside all three F keeps its value.
@@ -57,7 +51,7 @@ double CorrectionF(double piA, double dTau, double F) {
         const long double dt6 = dt4 * dt2;
         F = Stored(
             0.00075L * Power(pa, 2.3L) * (2.0L - std::exp(20.0L * dt)) +
-            0.455L * (pa - 1.3L) * (1.69L * TwoToThe1_25() - pa * pa) *
+            0.455L * (pa - 1.3L) * (1.69L * Power(2.0L, 1.25L) - pa * pa) *
                 (200.0L * dt6 + 42.844L * dt4 + 2.0167L * dt2 - 18.028L * dt3 - 0.03249L * dt));
     }
     return F;

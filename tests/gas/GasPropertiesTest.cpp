@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/CaseNames.h"
+#include "support/CleanFpFlags.h"
 
 #include <ostream>
 

@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(AtomicFileTest, CreatesAndReplacesLeavingNoTemporary) {
-    const fs::path target = dir / "листинг.txt";
+    const fs::path target = dir / codepage::PathFromUtf8("листинг.txt");
     WriteFileAtomically(target, "first");
     EXPECT_EQ(ReadText(target), "first");
     WriteFileAtomically(target, "second, longer");

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace gasflow::testing_support {
 
@@ -18,6 +19,13 @@ inline std::filesystem::path FreshTestFolder(const std::string& area) {
     }
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("gasflow-" + area + "-tests") / name;
+    // What an earlier run left, made writable first (Windows removes no
+    // read-only file).
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ec);
+    }
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
