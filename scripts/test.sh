@@ -20,6 +20,7 @@ case "${1:-}" in
     build=build-tsan
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASFLOW_SANITIZE_THREAD=ON
              -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF)
+    export TSAN_OPTIONS="suppressions=$PWD/tests/tsan-suppressions.txt"
     ;;
 --clang)
     build=build-clang
