@@ -165,7 +165,8 @@ void WriteListingFile(std::string_view dataDir, std::string_view fileName, std::
         codepage::PathFromUtf8(dataDir) / codepage::PathFromUtf8(fileName);
     // Replaced whole (never torn by a concurrent run or a full disk), and left
     // alone when it already lists the same coefficients.
-    platform::WriteFileIfChanged(path, bytes);
+    // Derived again by every calculation: replaced whole, not flushed to disk.
+    platform::WriteFileIfChanged(path, bytes, platform::Durability::RenameOnly);
 }
 
 } // namespace gasflow::flow

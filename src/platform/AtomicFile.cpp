@@ -71,7 +71,7 @@ struct Handle {
 };
 
 // Writes, flushes and closes a new temporary; returns 0 or the error code.
-int WriteTemporary(const fs::path& temp, std::string_view bytes, bool& created) {
+int WriteTemporary(const fs::path& temp, std::string_view bytes, bool flush, bool& created) {
     Handle file;
     file.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
@@ -91,7 +91,7 @@ int WriteTemporary(const fs::path& temp, std::string_view bytes, bool& created) 
         }
         done += written;
     }
-    if (!FlushFileBuffers(file.h)) {
+    if (flush && !FlushFileBuffers(file.h)) {
         return static_cast<int>(GetLastError());
     }
     const HANDLE h = file.h;
@@ -120,7 +120,7 @@ constexpr int AccessDenied = ERROR_ACCESS_DENIED;
 #else
 
 // Writes, flushes and closes a new temporary; returns 0 or the errno value.
-int WriteTemporary(const fs::path& temp, std::string_view bytes, bool& created) {
+int WriteTemporary(const fs::path& temp, std::string_view bytes, bool flush, bool& created) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         return errno;
@@ -142,7 +142,7 @@ int WriteTemporary(const fs::path& temp, std::string_view bytes, bool& created) 
         }
         done += static_cast<std::size_t>(written);
     }
-    if (error == 0 && ::fsync(fd) != 0) {
+    if (error == 0 && flush && ::fsync(fd) != 0) {
         error = errno;
     }
     if (::close(fd) != 0 && error == 0) {
@@ -178,7 +178,7 @@ bool HoldsBytes(const fs::path& target, std::string_view bytes) {
 
 } // namespace
 
-void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
+void WriteFileAtomically(const fs::path& target, std::string_view bytes, Durability durability) {
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
     if (fs::exists(status)) {
@@ -200,7 +200,7 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
     for (int attempt = 0; attempt < 100 && error == AlreadyExists; ++attempt) {
         temp = TemporaryName(target);
         bool created = false;
-        error = WriteTemporary(temp, bytes, created);
+        error = WriteTemporary(temp, bytes, durability == Durability::FlushedToDisk, created);
         if (error != 0 && created) {
             RemoveTemporary(temp);
             break;
@@ -223,11 +223,11 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
     }
 }
 
-bool WriteFileIfChanged(const fs::path& target, std::string_view bytes) {
+bool WriteFileIfChanged(const fs::path& target, std::string_view bytes, Durability durability) {
     if (HoldsBytes(target, bytes)) {
         return false;
     }
-    WriteFileAtomically(target, bytes);
+    WriteFileAtomically(target, bytes, durability);
     return true;
 }
 

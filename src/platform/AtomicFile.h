@@ -11,17 +11,25 @@
 
 namespace gasflow::platform {
 
+// Whether a replacement waits for the new bytes to reach the disk before it
+// takes the target's name. A user's file does; a file the program derives
+// again on every run (a steel listing) need not: the rename alone already
+// keeps every reader from a torn file.
+enum class Durability { FlushedToDisk, RenameOnly };
+
 // Replaces the file `target` by `bytes` as above. An existing target that is
 // read-only (no owner write permission) is refused rather than replaced.
 // Throws FileError "Cannot create file "<target>". <reason>" with the
 // operating system's own reason (errno text, or GetLastError text on Windows)
 // and that error number as code(); the target is then unchanged.
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         Durability durability = Durability::FlushedToDisk);
 
 // The same, except that a target that already holds exactly `bytes` is left
 // untouched (not even its modification time changes). Returns true when the
 // file was written, false when it already held the bytes.
-bool WriteFileIfChanged(const std::filesystem::path& target, std::string_view bytes);
+bool WriteFileIfChanged(const std::filesystem::path& target, std::string_view bytes,
+                        Durability durability = Durability::FlushedToDisk);
 
 // Test seam: while `errorCode` is not 0, every write into a temporary fails
 // with that error number (an errno value; a Windows error code on Windows)
