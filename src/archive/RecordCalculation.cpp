@@ -75,7 +75,7 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
         record.volume = work_.FlowResults.Volume;
         record.message.clear();
         if (findings_) {
-            record.warnings = findings_(work_);
+            record.warnings = findings_(work_, outcome.findings);
         }
         return;
     case calc::RunStatus::Refused:
