@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
@@ -38,18 +39,30 @@ std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
         const int err = errno != 0 ? errno : ENOENT;
         throw FileError(CannotOpen(path) + std::generic_category().message(err), err);
     }
-    // Read one byte past the bound to tell a file of exactly maxBytes from a longer one.
-    std::string bytes(maxBytes + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        throw FileError(CannotOpen(path) + std::generic_category().message(EIO), EIO);
+    // Read in growing chunks up to one byte past the bound (to tell a file of
+    // exactly maxBytes from a longer one): a buffer of the whole bound would
+    // be zero-filled page by page, which costs a small file far more than its
+    // reading.
+    constexpr std::size_t FirstChunk = 8 * 1024;
+    std::string bytes;
+    for (;;) {
+        const std::size_t have = bytes.size();
+        const std::size_t room = std::min(std::max(FirstChunk, have), maxBytes + 1 - have);
+        bytes.resize(have + room);
+        in.read(bytes.data() + have, static_cast<std::streamsize>(room));
+        if (in.bad()) {
+            throw FileError(CannotOpen(path) + std::generic_category().message(EIO), EIO);
+        }
+        const auto count = static_cast<std::size_t>(in.gcount());
+        bytes.resize(have + count);
+        if (bytes.size() > maxBytes) {
+            throw FileError("File \"" + codepage::PathToUtf8(path) + "\" is larger than " +
+                            std::to_string(maxBytes) + " bytes");
+        }
+        if (count < room) {
+            break;
+        }
     }
-    const auto count = static_cast<std::size_t>(in.gcount());
-    if (count > maxBytes) {
-        throw FileError("File \"" + codepage::PathToUtf8(path) + "\" is larger than " +
-                        std::to_string(maxBytes) + " bytes");
-    }
-    bytes.resize(count);
     return bytes;
 }
 

@@ -37,8 +37,8 @@ case "$depends" in
 esac
 
 if command -v lintian >/dev/null; then
-    lintian --fail-on error "$deb" ||
-        fail "lintian reports errors in $(basename "$deb")"
+    lintian --fail-on error,warning "$deb" ||
+        fail "lintian reports errors or warnings in $(basename "$deb")"
 else
     echo "lintian not installed: the package's lint is not checked"
 fi

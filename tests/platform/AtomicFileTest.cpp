@@ -163,4 +163,32 @@ TEST_F(AtomicFileTest, ReadWholeFileTakesOnlyRegularFilesWithinTheBound) {
     EXPECT_NO_THROW(RequireRegularFile(dir / "absent"));
 }
 
+// Files read in growing chunks: sizes on and around the chunk steps and the
+// bound come back whole, and only a file past the bound is refused.
+TEST_F(AtomicFileTest, ReadWholeFileReadsEveryByteAcrossChunks) {
+    struct Case {
+        std::size_t size;
+        std::size_t bound;
+        bool refused;
+    };
+    const Case cases[] = {{0, 0, false},           {1, 0, true},          {8191, 8192, false},
+                          {8192, 8192, false},     {8193, 8192, true},    {8193, 1 << 20, false},
+                          {16384, 16384, false},   {40000, 40000, false}, {40001, 40000, true},
+                          {100000, 1 << 20, false}};
+    for (const Case& c : cases) {
+        std::string text(c.size, '\0');
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            text[i] = static_cast<char>('a' + i % 23);
+        }
+        const fs::path file = dir / "chunks.txt";
+        WriteText(file, text);
+        SCOPED_TRACE(testing::Message() << c.size << " bytes, bound " << c.bound);
+        if (c.refused) {
+            EXPECT_THROW(ReadWholeFile(file, c.bound), FileError);
+        } else {
+            EXPECT_EQ(ReadWholeFile(file, c.bound), text);
+        }
+    }
+}
+
 } // namespace
