@@ -55,6 +55,15 @@ long double FrictionFactor(long double k, long double aFactor, double R, double 
     return 1.0L / (w * w);
 }
 
+// β^exponent as PowerOrZero(β, exponent) takes it, from the stored ln β.
+long double BetaPower(long double b, long double lnBeta, long double exponent) {
+    return b == 0.0L ? 0.0L : std::exp(exponent * lnBeta);
+}
+
+long double BetaPower(const RHGFixedTerms& f, long double exponent) {
+    return BetaPower(f.b, f.lnBeta, exponent);
+}
+
 } // namespace
 
 RHGTapping RHGTappingTerms(std::uint8_t tappingKind, double D) {
@@ -87,11 +96,14 @@ RHGFixedTerms RHGFixed(double beta, double D, const RHGTapping& tapping) {
     const long double b8 = b4 * b4;
     f.b4 = b4;
     f.s1 = b2 * 0.0261L + 0.5961L - 0.216L * b8;
-    f.beta35 = gas::PowerOrZero(b, 3.5L);
+    // β^3.5 and β^1.3 (and, per pass, β to the power of the roughness limit)
+    // as exp(k·ln β) from one logarithm: the same values as separate powers.
+    f.lnBeta = b == 0.0L ? 0.0L : std::log(b);
+    f.beta35 = BetaPower(f, 3.5L);
     f.tappingTerm =
         (0.08L * std::exp(-10.0L * tapping.L1) + 0.043L) - 0.123L * std::exp(-7.0L * tapping.L1);
     const long double s7 = (M2 - 0.8L * gas::PowerOrZero(M2, 1.1L)) * 0.031L;
-    f.downstream = gas::PowerOrZero(b, 1.3L) * s7;
+    f.downstream = BetaPower(f, 1.3L) * s7;
     return f;
 }
 
@@ -111,6 +123,11 @@ long double DischargeCoefficientRHG(double beta, double D, double R, const RHGTa
 }
 
 RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm) {
+    const long double b = beta;
+    return RoughnessLimits8586(R, beta, Dm, b == 0.0L ? 0.0L : std::log(b));
+}
+
+RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm, long double lnBeta) {
     const long double g = std::log10(static_cast<long double>(R));
     const long double b = beta;
 
@@ -138,9 +155,9 @@ RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm) {
     // Upper limit [m]; from β = 0.65 up the power term holds β at 0.65.
     long double Rmax = 0.0L;
     if (R <= 10000.0) {
-        Rmax = (0.718866L * gas::PowerOrZero(b, -3.887L) + 0.364L) * Dm * 0.0001L;
+        Rmax = (0.718866L * BetaPower(b, lnBeta, -3.887L) + 0.364L) * Dm * 0.0001L;
     } else if (b < 0.65L) {
-        Rmax = (Xa * gas::PowerOrZero(b, Xb) + Xc) * Dm * 0.0001L;
+        Rmax = (Xa * BetaPower(b, lnBeta, Xb) + Xc) * Dm * 0.0001L;
     } else {
         Rmax = (Xa * gas::PowerOrZero(0.65L, Xb) + Xc) * Dm * 0.0001L;
     }
@@ -168,14 +185,11 @@ RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm) {
 // Кш = 1 + 5.22·β^3.5·(λ(Rш) - λ(R₀)) with R₀ the limit that the roughness
 // crosses, 1 between the limits. GOST 8.586.2-2005, correction for the
 // roughness of the pipe wall.
-long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM) {
-    return RoughnessCorrection8586(R, beta, Dm, roughnessM,
-                                   gas::PowerOrZero(static_cast<long double>(beta), 3.5L));
-}
+namespace {
 
 long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM,
-                                    long double beta35) {
-    const RoughnessLimits limits = RoughnessLimits8586(R, beta, Dm);
+                                    long double lnBeta, long double beta35) {
+    const RoughnessLimits limits = RoughnessLimits8586(R, beta, Dm, lnBeta);
     const long double k = roughnessM;
     if (limits.Rmin <= k && k <= limits.Rmax) {
         return 1.0L;
@@ -185,6 +199,20 @@ long double RoughnessCorrection8586(double R, double beta, double Dm, double rou
     const long double lambda = FrictionFactor(k, 0.26954L * Pi, R, Dm);
     const long double lambda0 = FrictionFactor(R0, 0.8467848838485929L, R, Dm);
     return 1.0L + 5.22L * beta35 * (lambda - lambda0);
+}
+
+} // namespace
+
+long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM) {
+    const long double b = beta;
+    const long double lnBeta = b == 0.0L ? 0.0L : std::log(b);
+    return RoughnessCorrection8586(R, beta, Dm, roughnessM, lnBeta, BetaPower(b, lnBeta, 3.5L));
+}
+
+long double RoughnessCorrection8586(double R, double Dm, double roughnessM,
+                                    const RHGFixedTerms& fixed) {
+    return RoughnessCorrection8586(R, static_cast<double>(fixed.b), Dm, roughnessM, fixed.lnBeta,
+                                   fixed.beta35);
 }
 
 } // namespace detail
@@ -214,9 +242,7 @@ void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResul
 
     const detail::PassOutcome last = detail::RunReynoldsPasses(
         IterationPasses, [&](double R) { return detail::DischargeCoefficientRHG(fixed, R); },
-        [&](double R) {
-            return detail::RoughnessCorrection8586(R, beta, Dm, roughnessM, fixed.beta35);
-        },
+        [&](double R) { return detail::RoughnessCorrection8586(R, Dm, roughnessM, fixed); },
         [&](double C, double Ksh) { return head * dm * dm * C * E * Ksh * Kp * epsilon; });
 
     const auto digits = static_cast<std::int32_t>(args.digits);

@@ -94,6 +94,7 @@ struct RHGFixedTerms {
     long double b;           // β
     long double b4;          // β⁴
     long double s1;          // 0.5961 + 0.0261·β² - 0.216·β⁸
+    long double lnBeta;      // ln β, shared by every power of β (0 for β = 0)
     long double beta35;      // β^3.5
     long double tappingTerm; // 0.043 + 0.080·e^(-10·L₁) - 0.123·e^(-7·L₁)
     long double downstream;  // 0.031·(M₂′ - 0.8·M₂′^1.1)·β^1.3
@@ -112,14 +113,16 @@ struct RoughnessLimits {
     long double Rmin;
 };
 RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm);
+// The same with ln β given (the powers of β taken as exp(k·ln β)).
+RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm, long double lnBeta);
 
 // Кш of GOST 8.586 at R: 1 between the limits, otherwise corrected by the
 // difference of the friction factors at the roughness and at the limit crossed.
 // Dm and roughnessM in metres.
 long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM);
-// The same with β^3.5 given.
-long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM,
-                                    long double beta35);
+// The same with β^3.5 and ln β taken from the fixed terms of the calculation.
+long double RoughnessCorrection8586(double R, double Dm, double roughnessM,
+                                    const RHGFixedTerms& fixed);
 
 } // namespace detail
 
