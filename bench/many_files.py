@@ -18,20 +18,11 @@ import tempfile
 import time
 from pathlib import Path
 
+from bench_machine import print_machine
+
 ROOT = Path(__file__).resolve().parent.parent
 DP, TEMPERATURE = 8, 11
 FILES = 1000
-
-
-def machine():
-    try:
-        with open("/proc/cpuinfo", encoding="utf-8") as cpuinfo:
-            for line in cpuinfo:
-                if line.startswith("model name"):
-                    return line.split(":", 1)[1].strip()
-    except OSError:
-        pass
-    return "unknown"
 
 
 def write_files(folder, vary_temperature):
@@ -65,9 +56,7 @@ def main():
         return 64
     calc = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
-    print(f"machine: {machine()}")
-    print(f"processors allowed: {','.join(map(str, sorted(os.sched_getaffinity(0))))} "
-          f"of {os.cpu_count()}")
+    print_machine()
     print(f"{FILES} files per call, {runs} calls per set (after one to warm up)")
     with tempfile.TemporaryDirectory() as temp:
         temp = Path(temp)

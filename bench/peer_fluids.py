@@ -20,23 +20,14 @@ import sys
 import tempfile
 import time
 
+from bench_machine import print_machine
+
 try:
     import fluids
     from fluids.flow_meter import differential_pressure_meter_solver
 except ImportError:
     print("python3-fluids is not installed: no side-by-side comparison")
     sys.exit(0)
-
-
-def machine():
-    try:
-        with open("/proc/cpuinfo", encoding="utf-8") as cpuinfo:
-            for line in cpuinfo:
-                if line.startswith("model name"):
-                    return line.split(":", 1)[1].strip()
-    except OSError:
-        pass
-    return "unknown"
 
 
 def peer_inputs(calc_bench):
@@ -78,9 +69,7 @@ def main():
     calc_bench = sys.argv[1]
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     cases = peer_inputs(calc_bench)
-    allowed = sorted(os.sched_getaffinity(0))
-    print(f"machine: {machine()}")
-    print(f"processors allowed: {','.join(map(str, allowed))} of {os.cpu_count()}")
+    print_machine()
     print(f"peer: fluids {fluids.__version__} (python3-fluids), Python {sys.version.split()[0]}")
     print(f"{len(cases)} flows, {rounds} alternating rounds")
     peer, ours = [], []

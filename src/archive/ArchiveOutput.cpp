@@ -1,8 +1,8 @@
 #include "archive/ArchiveOutput.h"
 
 #include "platform/JsonText.h"
+#include "platform/NumberText.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace gasflow::archive {
@@ -83,9 +83,7 @@ std::string JsonTimeOrNull(const std::optional<WallSeconds>& time) {
 } // namespace
 
 std::string NumberText(double value, char separator) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
+    std::string text = text::ShortestText(value);
     for (char& c : text) {
         if (c == '.') {
             c = separator;

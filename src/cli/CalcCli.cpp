@@ -10,13 +10,13 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/JsonText.h"
+#include "platform/NumberText.h"
 #include "run/CalcRun.h"
 #include "run/ResultsTable.h"
 #include "state/DataFolders.h"
 #include "state/ProgramState.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <exception>
@@ -198,9 +198,7 @@ std::string JsonNumber(const std::optional<double>& value) {
     if (!value) {
         return "null";
     }
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, *value).ptr;
-    return std::string(buffer, end);
+    return text::ShortestText(*value);
 }
 
 std::string JsonFindings(const std::vector<limits::Finding>& findings) {

@@ -1,5 +1,7 @@
 #include "cli/ReportRequest.h"
 
+#include "platform/NumberText.h"
+
 #include <charconv>
 #include <system_error>
 
@@ -16,9 +18,7 @@ std::string NumberArgument(const std::optional<double>& value) {
     if (!value) {
         return {};
     }
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, *value).ptr;
-    return std::string(buffer, end);
+    return text::ShortestText(*value);
 }
 
 // An argument back as a number: empty is none; anything else must read whole.

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/NumberText.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -742,9 +743,7 @@ void Workbook::SetNumber(std::string_view address, double value) {
         throw Error("A spreadsheet cell cannot hold the number " + std::to_string(value));
     }
     pugi::xml_node cell = impl_->ClearedCell(address);
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string text(buffer, result.ptr);
+    const std::string text = text::ShortestText(value);
     cell.append_child((impl_->prefix + "v").c_str())
         .append_child(pugi::node_pcdata)
         .set_value(text.c_str());

@@ -387,4 +387,11 @@ int DisplayIndex(double slot, char separator) {
     return TextToInteger(FormatGeneral(slot, 2, separator));
 }
 
+std::string ShortestText(double value) {
+    // 32 characters hold the longest: a sign, 17 digits, a point and "e-308".
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
 } // namespace gasflow::text

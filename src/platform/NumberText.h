@@ -23,6 +23,11 @@ std::string FormatGeneral(long double value, int digits, char separator);
 // "1E003": the exponent has at least `decimals` digits when `decimals` <= 4).
 std::string FormatFixed(long double value, int precision, int decimals, char separator);
 
+// The shortest text that reads back as exactly `value`, with a point and the
+// exponent as std::to_chars writes them ("0.1", "13558.5108", "1e+300", "-0").
+// For machine-read outputs: JSON, the report's cells, arguments between programs.
+std::string ShortestText(double value);
+
 // The text-to-number conversion of the Enter key: optional blanks (spaces)
 // around it, optional sign, digits with the separator (at least one digit, on
 // either side of it: "1," and ",5" convert), optional exponent E or e with
