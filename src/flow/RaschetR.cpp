@@ -161,6 +161,58 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
     return qc;
 }
 
+// The calculation from the absolute pressure on: the expansion of plate and
+// pipe (with the listing of every steel of the table written to the plate
+// file and to the pipe file), then the rest. Returns qc.
+double OrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
+                   int& IterationPasses, double T, double p, double dp, double d20, double D20,
+                   double rhoC, double rho, double kappa, double mu, double K, std::uint8_t digits,
+                   std::uint8_t standard, const FlowOptions& options) {
+    const std::span<const SteelRow> table = SteelTableOf(standard);
+    const bool gost8563 = standard == Standard8563;
+    const auto round = [digits](long double value) {
+        return Stored(gas::RoundToDigits(digits, Stored(value)));
+    };
+    FlowResultsRecord& res = FlowResults;
+
+    // Absolute pressure [MPa]: 1 kgf/cm² = 98066.5 Pa.
+    res.PressureMPa = round(p * 98066.5L / 1000000.0L);
+
+    // Thermal expansion of plate and pipe.
+    std::string_view listing;
+    if (options.writeListings) {
+        fp::BeforeSideEffect();
+        const FlagsKeeper keeper;
+        listing = CachedSteelListingText(table, T, options.separator);
+        WriteListingFile(options.dataDir, PlateListingName(standard), listing);
+    }
+    res.AlphaPlate = SteelExpansion(table, FlowInputs.PlateSteel, T);
+    res.Ksu = ExpansionCorrection(res.AlphaPlate, T, digits);
+    if (options.writeListings) {
+        fp::BeforeSideEffect();
+        const FlagsKeeper keeper;
+        WriteListingFile(options.dataDir, PipeListingName(standard), listing);
+    }
+    res.AlphaPipe = SteelExpansion(table, FlowInputs.PipeSteel, T);
+    res.Kt = ExpansionCorrection(res.AlphaPipe, T, digits);
+
+    // The rest has no side effect: deferred on its own, whether or not a
+    // listing ended the deferral above.
+    const FlowResultsRecord before = FlowResults;
+    const int passesBefore = IterationPasses;
+    double qc = 0.0;
+    fp::RunWithDeferredChecks(
+        [&] {
+            qc = FlowFromExpansion(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20,
+                                   rhoC, rho, kappa, mu, K, digits, gost8563);
+        },
+        [&] {
+            FlowResults = before;
+            IterationPasses = passesBefore;
+        });
+    return qc;
+}
+
 } // namespace
 
 void WriteSteelListings(std::uint8_t standard, double T, const FlowOptions& options) {
@@ -178,46 +230,23 @@ double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& Fl
     const std::span<const SteelRow> table = SteelTableOf(standard);
     CheckSteelIndex(table, FlowInputs.PlateSteel, "диафрагмы");
     CheckSteelIndex(table, FlowInputs.PipeSteel, "трубопровода");
-    const bool gost8563 = standard == Standard8563;
 
     fp::ClearFlags();
     fp::RefuseNaN({T, p, dp, d20, D20, rhoC, rho, kappa, mu, K, FlowInputs.EdgeRadius,
                    FlowInputs.CheckInterval, FlowInputs.Roughness, FlowInputs.PeriodSeconds});
-    const auto round = [digits](long double value) {
-        return Stored(gas::RoundToDigits(digits, Stored(value)));
-    };
-    FlowResultsRecord& res = FlowResults;
 
-    // Absolute pressure [MPa]: 1 kgf/cm² = 98066.5 Pa.
-    res.PressureMPa = round(p * 98066.5L / 1000000.0L);
-
-    // Thermal expansion of plate and pipe; the listing of every steel of the
-    // table goes to the plate file and to the pipe file.
-    std::string_view listing;
-    if (options.writeListings) {
-        const FlagsKeeper keeper;
-        listing = CachedSteelListingText(table, T, options.separator);
-        WriteListingFile(options.dataDir, PlateListingName(standard), listing);
-    }
-    res.AlphaPlate = SteelExpansion(table, FlowInputs.PlateSteel, T);
-    res.Ksu = ExpansionCorrection(res.AlphaPlate, T, digits);
-    if (options.writeListings) {
-        const FlagsKeeper keeper;
-        WriteListingFile(options.dataDir, PipeListingName(standard), listing);
-    }
-    res.AlphaPipe = SteelExpansion(table, FlowInputs.PipeSteel, T);
-    res.Kt = ExpansionCorrection(res.AlphaPipe, T, digits);
-
-    // The rest runs with the fault checks deferred (no side effect follows);
-    // a fault puts back FlowResults and IterationPasses and runs it again
-    // checked value by value, so it stops at the faulting step as always.
+    // The whole calculation runs with the fault checks deferred up to the
+    // first listing file (a side effect, after which it is checked value by
+    // value); the stretch after the expansion corrections is deferred again on
+    // its own. A fault puts back FlowResults and IterationPasses and runs it
+    // again checked, so it stops at the faulting step as always.
     const FlowResultsRecord before = FlowResults;
     const int passesBefore = IterationPasses;
     double qc = 0.0;
     fp::RunWithDeferredChecks(
         [&] {
-            qc = FlowFromExpansion(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20,
-                                   rhoC, rho, kappa, mu, K, digits, gost8563);
+            qc = OrificeFlow(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20, rhoC,
+                             rho, kappa, mu, K, digits, standard, options);
         },
         [&] {
             FlowResults = before;
