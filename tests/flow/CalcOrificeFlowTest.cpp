@@ -361,6 +361,51 @@ TEST_P(FaultTest, StopsWhereTheArithmeticFaults) {
 INSTANTIATE_TEST_SUITE_P(Cases, FaultTest, testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Faults in the absolute pressure and the expansion corrections, around the
+// listing files: the calculation stops at the same field whether or not it
+// writes listings, and a listing is written only when every step before it
+// passed.
+TEST_F(FlowTest, AFaultBeforeOrBetweenTheListingsStopsAtItsStep) {
+    struct Case {
+        const char* name;
+        std::function<void(Call&)> change;
+        Field lastStored; // nullptr: nothing stored
+        Field firstUnset;
+        bool plateListing; // with listings: the plate file written
+    };
+    const Case cases[] = {
+        // |p|·10⁸ past 2⁶³·100: the rounding of the pressure is invalid.
+        {"pressure", [](Call& c) { c.p = 1e300; }, nullptr, &R::PressureMPa, false},
+        // Ксу = (t - 20)·α + 1 too large to round: after the plate listing.
+        {"plate expansion", [](Call& c) { c.T = 1e100; }, &R::AlphaPlate, &R::Ksu, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool listings : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (listings ? ", listings" : ""));
+            std::filesystem::remove(InDir("stal-su-ГОСТ 8.586-2003.txt"));
+            std::filesystem::remove(InDir("stal-it-ГОСТ 8.586-2003.txt"));
+            SetReferenceInputs(Standard8586);
+            constexpr double unset = -7;
+            FlowResults = {};
+            if (c.lastStored != nullptr) {
+                FlowResults.*c.lastStored = unset;
+            }
+            FlowResults.*c.firstUnset = unset;
+            Call call;
+            call.standard = Standard8586;
+            c.change(call);
+            EXPECT_THROW(Run(call, Options(listings)), FloatingPointFault);
+            if (c.lastStored != nullptr) {
+                EXPECT_NE(FlowResults.*c.lastStored, unset);
+            }
+            EXPECT_EQ(FlowResults.*c.firstUnset, unset);
+            EXPECT_EQ(std::filesystem::exists(InDir("stal-su-ГОСТ 8.586-2003.txt")),
+                      listings && c.plateListing);
+            EXPECT_FALSE(std::filesystem::exists(InDir("stal-it-ГОСТ 8.586-2003.txt")));
+        }
+    }
+}
+
 TEST_F(FlowTest, ANegativeRoughnessFaultsUnderBothStandards) {
     for (const std::uint8_t standard : {Standard8563, Standard8586}) {
         SetReferenceInputs(standard);
