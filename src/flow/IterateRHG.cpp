@@ -100,8 +100,10 @@ RHGFixedTerms RHGFixed(double beta, double D, const RHGTapping& tapping) {
     // as exp(k·ln β) from one logarithm: the same values as separate powers.
     f.lnBeta = b == 0.0L ? 0.0L : std::log(b);
     f.beta35 = BetaPower(f, 3.5L);
-    f.tappingTerm =
-        (0.08L * std::exp(-10.0L * tapping.L1) + 0.043L) - 0.123L * std::exp(-7.0L * tapping.L1);
+    // Corner tappings have L₁ = 0, where both exponentials are exactly e^(-0) = 1.
+    const long double e10 = tapping.L1 == 0.0L ? 1.0L : std::exp(-10.0L * tapping.L1);
+    const long double e7 = tapping.L1 == 0.0L ? 1.0L : std::exp(-7.0L * tapping.L1);
+    f.tappingTerm = (0.08L * e10 + 0.043L) - 0.123L * e7;
     const long double s7 = (M2 - 0.8L * gas::PowerOrZero(M2, 1.1L)) * 0.031L;
     f.downstream = BetaPower(f, 1.3L) * s7;
     return f;
@@ -112,7 +114,10 @@ long double DischargeCoefficientRHG(const RHGFixedTerms& f, double R) {
     const long double A = gas::PowerOrZero(19000.0L * b / R, 0.8L);
     const long double s2 = 0.000521L * gas::PowerOrZero(1000000.0L * b / R, 0.7L) + f.s1;
     const long double s3 = f.beta35 * (0.0063L * A + 0.0188L);
-    const long double s4 = gas::PowerOrZero(1000000.0L / R, 0.3L) * s3 + s2;
+    // (10⁶/Re)^0.3 is exactly 1 at Re = 10⁶, where every iteration starts
+    // (ln 1 = 0 and e^0 = 1 exactly): the library calls are left out there.
+    const long double ratio = 1000000.0L / R;
+    const long double s4 = (ratio == 1.0L ? 1.0L : gas::PowerOrZero(ratio, 0.3L)) * s3 + s2;
     const long double s5 = f.tappingTerm * (1.0L - 0.11L * A) * f.b4;
     const long double s6 = s5 / (1.0L - f.b4) + s4;
     return s6 - f.downstream + f.smallPipe;

@@ -35,16 +35,21 @@ StolzFixedTerms StolzFixed(double beta, double beta4, const StolzTapping& tappin
     const long double b = beta;
     const long double b4 = beta4;
     StolzFixedTerms f{};
-    const long double s1 = 0.0312L * gas::Power(b, 2.1L) + 0.5959L;
+    // β^2.1 and β^2.5 as exp(k·ln β) from one logarithm.
+    const long double lnBeta = std::log(b);
+    const long double s1 = 0.0312L * std::exp(2.1L * lnBeta) + 0.5959L;
     f.s2 = s1 - 0.184L * (b4 * b4);
-    f.beta25 = 0.0029L * gas::Power(b, 2.5L);
+    f.beta25 = 0.0029L * std::exp(2.5L * lnBeta);
     f.tapping = tapping.c1 * b4 / (1.0L - b4);
     f.upstream = 0.0337L * tapping.L2 * (b * b * b);
     return f;
 }
 
 long double DischargeCoefficientStolz(const StolzFixedTerms& f, double R) {
-    const long double s3 = f.beta25 * gas::Power(1000000.0L / R, 0.75L) + f.s2;
+    // (10⁶/Re)^0.75 is exactly 1 at Re = 10⁶, where every iteration starts
+    // (ln 1 = 0 and e^0 = 1 exactly): the library calls are left out there.
+    const long double ratio = 1000000.0L / R;
+    const long double s3 = f.beta25 * (ratio == 1.0L ? 1.0L : gas::Power(ratio, 0.75L)) + f.s2;
     const long double s4 = s3 + f.tapping;
     return s4 - f.upstream;
 }
