@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -87,6 +88,36 @@ BENCHMARK(BM_OneCalculation)
     ->Args({flow::Standard8563, gas::MethodNX19})
     ->Args({flow::Standard8586, gas::MethodGERG91})
     ->Apply(benchctx::Repeated);
+
+// One call of each extended-precision library function the equations take,
+// over 1024 arguments of the size they meet (exponents from -8 to 8,
+// logarithms of 0.01 to 10⁶): with the calls counted per calculation
+// (bench/math_calls.sh), the time that no bit-identical calculation can save.
+template <long double (*Function)(long double)> void BM_LibraryCall(benchmark::State& state) {
+    const bool exponential = state.range(0) == 0;
+    std::vector<long double> arguments;
+    for (int i = 0; i < 1024; ++i) {
+        const long double u = i / 1023.0L;
+        arguments.push_back(exponential ? -8.0L + 16.0L * u : 0.01L + 1e6L * u * u);
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Function(arguments[i]));
+        i = (i + 1) % arguments.size();
+    }
+}
+long double Expl(long double x) {
+    return std::exp(x);
+}
+long double Logl(long double x) {
+    return std::log(x);
+}
+long double Log10l(long double x) {
+    return std::log10(x);
+}
+BENCHMARK(BM_LibraryCall<Expl>)->Arg(0)->Name("BM_LibraryCall/expl")->Apply(benchctx::Repeated);
+BENCHMARK(BM_LibraryCall<Logl>)->Arg(1)->Name("BM_LibraryCall/logl")->Apply(benchctx::Repeated);
+BENCHMARK(BM_LibraryCall<Log10l>)->Arg(1)->Name("BM_LibraryCall/log10l")->Apply(benchctx::Repeated);
 
 // The GOST 8.586 + NX 19 cases for the peer: D, d [m] at working temperature,
 // p1, p2 [Pa], ρ [kg/m³], μ [Pa·s], κ.
