@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <utility>
 
 namespace gasflow::flow {
 
@@ -39,6 +40,23 @@ void CheckSteelIndex(std::span<const SteelRow> table, std::uint8_t index, std::s
     }
 }
 
+// A value rounded to `digits` significant digits as the records store it.
+double RoundedStored(std::uint8_t digits, long double value) {
+    return Stored(gas::RoundToDigits(digits, Stored(value)));
+}
+
+// Runs `work` with the fault checks deferred; when it must run again checked,
+// FlowResults and IterationPasses are first put back as they were.
+template <class Work>
+void DeferredOnFlowRecords(FlowResultsRecord& FlowResults, int& IterationPasses, Work&& work) {
+    const FlowResultsRecord before = FlowResults;
+    const int passesBefore = IterationPasses;
+    fp::RunWithDeferredChecks(std::forward<Work>(work), [&] {
+        FlowResults = before;
+        IterationPasses = passesBefore;
+    });
+}
+
 // Everything after the expansion corrections: diameters at working
 // temperature, β, E, ε, the corrections, the Reynolds iteration and the flow
 // rate. Writes FlowResults from BoreDiameter on and IterationPasses; returns qc.
@@ -46,9 +64,7 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
                          int& IterationPasses, double T, double p, double dp, double d20,
                          double D20, double rhoC, double rho, double kappa, double mu, double K,
                          std::uint8_t digits, bool gost8563) {
-    const auto round = [digits](long double value) {
-        return Stored(gas::RoundToDigits(digits, Stored(value)));
-    };
+    const auto round = [digits](long double value) { return RoundedStored(digits, value); };
     FlowResultsRecord& res = FlowResults;
 
     // Bore d and pipe diameter D at working temperature [mm], β = d / D.
@@ -170,9 +186,7 @@ double OrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowRe
                    std::uint8_t standard, const FlowOptions& options) {
     const std::span<const SteelRow> table = SteelTableOf(standard);
     const bool gost8563 = standard == Standard8563;
-    const auto round = [digits](long double value) {
-        return Stored(gas::RoundToDigits(digits, Stored(value)));
-    };
+    const auto round = [digits](long double value) { return RoundedStored(digits, value); };
     FlowResultsRecord& res = FlowResults;
 
     // Absolute pressure [MPa]: 1 kgf/cm² = 98066.5 Pa.
@@ -196,20 +210,13 @@ double OrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowRe
     res.AlphaPipe = SteelExpansion(table, FlowInputs.PipeSteel, T);
     res.Kt = ExpansionCorrection(res.AlphaPipe, T, digits);
 
-    // The rest has no side effect: deferred on its own, whether or not a
-    // listing ended the deferral above.
-    const FlowResultsRecord before = FlowResults;
-    const int passesBefore = IterationPasses;
+    // The rest has no side effect: deferred on its own when a listing ended
+    // the deferral above, otherwise part of the enclosing stretch.
     double qc = 0.0;
-    fp::RunWithDeferredChecks(
-        [&] {
-            qc = FlowFromExpansion(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20,
-                                   rhoC, rho, kappa, mu, K, digits, gost8563);
-        },
-        [&] {
-            FlowResults = before;
-            IterationPasses = passesBefore;
-        });
+    DeferredOnFlowRecords(FlowResults, IterationPasses, [&] {
+        qc = FlowFromExpansion(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20, rhoC,
+                               rho, kappa, mu, K, digits, gost8563);
+    });
     return qc;
 }
 
@@ -240,18 +247,11 @@ double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& Fl
     // value); the stretch after the expansion corrections is deferred again on
     // its own. A fault puts back FlowResults and IterationPasses and runs it
     // again checked, so it stops at the faulting step as always.
-    const FlowResultsRecord before = FlowResults;
-    const int passesBefore = IterationPasses;
     double qc = 0.0;
-    fp::RunWithDeferredChecks(
-        [&] {
-            qc = OrificeFlow(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20, rhoC,
-                             rho, kappa, mu, K, digits, standard, options);
-        },
-        [&] {
-            FlowResults = before;
-            IterationPasses = passesBefore;
-        });
+    DeferredOnFlowRecords(FlowResults, IterationPasses, [&] {
+        qc = OrificeFlow(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20, rhoC, rho,
+                         kappa, mu, K, digits, standard, options);
+    });
     return qc;
 }
 

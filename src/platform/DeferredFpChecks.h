@@ -48,8 +48,14 @@ inline void BeforeSideEffect() {
 
 // Runs `work` as a deferred stretch; when it must be run again, calls `undo`
 // (which puts back every record `work` writes), puts the status flags back as
-// they were when the stretch began, and runs it checked.
+// they were when the stretch began, and runs it checked. Inside a stretch that
+// is still deferred, `work` simply runs as part of it: the enclosing stretch
+// tests the flags and, when it must, undoes and reruns this work with its own.
 template <class Work, class Undo> void RunWithDeferredChecks(Work&& work, Undo&& undo) {
+    if (detail::checksDeferred) {
+        work();
+        return;
+    }
     const std::fexcept_t flagsAtStart = SavedFlags();
     {
         DeferredScope scope;
