@@ -55,16 +55,12 @@ long double FrictionFactor(long double k, long double aFactor, double R, double 
     return 1.0L / (w * w);
 }
 
-// β^exponent as PowerOrZero(β, exponent) takes it, from the stored ln β.
-long double BetaPower(long double b, long double lnBeta, long double exponent) {
-    return b == 0.0L ? 0.0L : std::exp(exponent * lnBeta);
-}
-
-long double BetaPower(const RHGFixedTerms& f, long double exponent) {
-    return BetaPower(f.b, f.lnBeta, exponent);
-}
-
 } // namespace
+
+BetaLog BetaLogOf(double beta) {
+    const long double b = beta;
+    return {b, b == 0.0L ? 0.0L : std::log(b)};
+}
 
 RHGTapping RHGTappingTerms(std::uint8_t tappingKind, double D) {
     switch (tappingKind) {
@@ -85,8 +81,8 @@ RHGTapping RHGTappingTerms(std::uint8_t tappingKind, double D) {
 // D < 71.12 mm. GOST 8.586.2-2005, equation of the discharge coefficient.
 RHGFixedTerms RHGFixed(double beta, double D, const RHGTapping& tapping) {
     RHGFixedTerms f{};
-    const long double b = beta;
-    f.b = b;
+    f.beta = BetaLogOf(beta);
+    const long double b = f.beta.b;
     const long double M2 = 2.0L * tapping.L2 / (1.0L - b);
     if (D / 1000.0L < 0.07112L) {
         f.smallPipe = (0.75L - b) * 0.011L * (2.8L - (D / 1000.0L) / 0.0254L);
@@ -97,20 +93,19 @@ RHGFixedTerms RHGFixed(double beta, double D, const RHGTapping& tapping) {
     f.b4 = b4;
     f.s1 = b2 * 0.0261L + 0.5961L - 0.216L * b8;
     // β^3.5 and β^1.3 (and, per pass, β to the power of the roughness limit)
-    // as exp(k·ln β) from one logarithm: the same values as separate powers.
-    f.lnBeta = b == 0.0L ? 0.0L : std::log(b);
-    f.beta35 = BetaPower(f, 3.5L);
+    // from one logarithm: the same values as separate powers.
+    f.beta35 = f.beta.Power(3.5L);
     // Corner tappings have L₁ = 0, where both exponentials are exactly e^(-0) = 1.
     const long double e10 = tapping.L1 == 0.0L ? 1.0L : std::exp(-10.0L * tapping.L1);
     const long double e7 = tapping.L1 == 0.0L ? 1.0L : std::exp(-7.0L * tapping.L1);
     f.tappingTerm = (0.08L * e10 + 0.043L) - 0.123L * e7;
     const long double s7 = (M2 - 0.8L * gas::PowerOrZero(M2, 1.1L)) * 0.031L;
-    f.downstream = BetaPower(f, 1.3L) * s7;
+    f.downstream = f.beta.Power(1.3L) * s7;
     return f;
 }
 
 long double DischargeCoefficientRHG(const RHGFixedTerms& f, double R) {
-    const long double b = f.b;
+    const long double b = f.beta.b;
     const long double A = gas::PowerOrZero(19000.0L * b / R, 0.8L);
     const long double s2 = 0.000521L * gas::PowerOrZero(1000000.0L * b / R, 0.7L) + f.s1;
     const long double s3 = f.beta35 * (0.0063L * A + 0.0188L);
@@ -128,13 +123,12 @@ long double DischargeCoefficientRHG(double beta, double D, double R, const RHGTa
 }
 
 RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm) {
-    const long double b = beta;
-    return RoughnessLimits8586(R, beta, Dm, b == 0.0L ? 0.0L : std::log(b));
+    return RoughnessLimits8586(R, BetaLogOf(beta), Dm);
 }
 
-RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm, long double lnBeta) {
+RoughnessLimits RoughnessLimits8586(double R, const BetaLog& beta, double Dm) {
     const long double g = std::log10(static_cast<long double>(R));
-    const long double b = beta;
+    const long double b = beta.b;
 
     const LimitTable* table = nullptr;
     if (10000.0 < R && R <= 100000.0) {
@@ -160,9 +154,9 @@ RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm, long doubl
     // Upper limit [m]; from β = 0.65 up the power term holds β at 0.65.
     long double Rmax = 0.0L;
     if (R <= 10000.0) {
-        Rmax = (0.718866L * BetaPower(b, lnBeta, -3.887L) + 0.364L) * Dm * 0.0001L;
+        Rmax = (0.718866L * beta.Power(-3.887L) + 0.364L) * Dm * 0.0001L;
     } else if (b < 0.65L) {
-        Rmax = (Xa * BetaPower(b, lnBeta, Xb) + Xc) * Dm * 0.0001L;
+        Rmax = (Xa * beta.Power(Xb) + Xc) * Dm * 0.0001L;
     } else {
         Rmax = (Xa * gas::PowerOrZero(0.65L, Xb) + Xc) * Dm * 0.0001L;
     }
@@ -190,11 +184,14 @@ RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm, long doubl
 // Кш = 1 + 5.22·β^3.5·(λ(Rш) - λ(R₀)) with R₀ the limit that the roughness
 // crosses, 1 between the limits. GOST 8.586.2-2005, correction for the
 // roughness of the pipe wall.
-namespace {
+long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM) {
+    const BetaLog b = BetaLogOf(beta);
+    return RoughnessCorrection8586(R, b, b.Power(3.5L), Dm, roughnessM);
+}
 
-long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM,
-                                    long double lnBeta, long double beta35) {
-    const RoughnessLimits limits = RoughnessLimits8586(R, beta, Dm, lnBeta);
+long double RoughnessCorrection8586(double R, const BetaLog& beta, long double beta35, double Dm,
+                                    double roughnessM) {
+    const RoughnessLimits limits = RoughnessLimits8586(R, beta, Dm);
     const long double k = roughnessM;
     if (limits.Rmin <= k && k <= limits.Rmax) {
         return 1.0L;
@@ -204,20 +201,6 @@ long double RoughnessCorrection8586(double R, double beta, double Dm, double rou
     const long double lambda = FrictionFactor(k, 0.26954L * Pi, R, Dm);
     const long double lambda0 = FrictionFactor(R0, 0.8467848838485929L, R, Dm);
     return 1.0L + 5.22L * beta35 * (lambda - lambda0);
-}
-
-} // namespace
-
-long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM) {
-    const long double b = beta;
-    const long double lnBeta = b == 0.0L ? 0.0L : std::log(b);
-    return RoughnessCorrection8586(R, beta, Dm, roughnessM, lnBeta, BetaPower(b, lnBeta, 3.5L));
-}
-
-long double RoughnessCorrection8586(double R, double Dm, double roughnessM,
-                                    const RHGFixedTerms& fixed) {
-    return RoughnessCorrection8586(R, static_cast<double>(fixed.b), Dm, roughnessM, fixed.lnBeta,
-                                   fixed.beta35);
 }
 
 } // namespace detail
@@ -247,7 +230,9 @@ void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResul
 
     const detail::PassOutcome last = detail::RunReynoldsPasses(
         IterationPasses, [&](double R) { return detail::DischargeCoefficientRHG(fixed, R); },
-        [&](double R) { return detail::RoughnessCorrection8586(R, Dm, roughnessM, fixed); },
+        [&](double R) {
+            return detail::RoughnessCorrection8586(R, fixed.beta, fixed.beta35, Dm, roughnessM);
+        },
         [&](double C, double Ksh) { return head * dm * dm * C * E * Ksh * Kp * epsilon; });
 
     const auto digits = static_cast<std::int32_t>(args.digits);

@@ -6,6 +6,7 @@
 
 #include "flow/FlowRecords.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace gasflow::flow {
@@ -88,13 +89,23 @@ RHGTapping RHGTappingTerms(std::uint8_t tappingKind, double D);
 // C by the Reader-Harris/Gallagher equation at R; D in mm.
 long double DischargeCoefficientRHG(double beta, double D, double R, const RHGTapping& tapping);
 
+// β and its natural logarithm: every power of β in GOST 8.586 is taken as
+// exp(k·ln β) from the one logarithm, and is 0 for β = 0.
+struct BetaLog {
+    long double b;  // β
+    long double ln; // ln β, 0 for β = 0
+    long double Power(long double exponent) const {
+        return b == 0.0L ? 0.0L : std::exp(exponent * ln);
+    }
+};
+BetaLog BetaLogOf(double beta);
+
 // The terms of the Reader-Harris/Gallagher equation that do not depend on Re,
 // for the passes of one calculation.
 struct RHGFixedTerms {
-    long double b;           // β
+    BetaLog beta;            // β and ln β
     long double b4;          // β⁴
     long double s1;          // 0.5961 + 0.0261·β² - 0.216·β⁸
-    long double lnBeta;      // ln β, shared by every power of β (0 for β = 0)
     long double beta35;      // β^3.5
     long double tappingTerm; // 0.043 + 0.080·e^(-10·L₁) - 0.123·e^(-7·L₁)
     long double downstream;  // 0.031·(M₂′ - 0.8·M₂′^1.1)·β^1.3
@@ -113,16 +124,15 @@ struct RoughnessLimits {
     long double Rmin;
 };
 RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm);
-// The same with ln β given (the powers of β taken as exp(k·ln β)).
-RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm, long double lnBeta);
+RoughnessLimits RoughnessLimits8586(double R, const BetaLog& beta, double Dm);
 
 // Кш of GOST 8.586 at R: 1 between the limits, otherwise corrected by the
 // difference of the friction factors at the roughness and at the limit crossed.
 // Dm and roughnessM in metres.
 long double RoughnessCorrection8586(double R, double beta, double Dm, double roughnessM);
-// The same with β^3.5 and ln β taken from the fixed terms of the calculation.
-long double RoughnessCorrection8586(double R, double Dm, double roughnessM,
-                                    const RHGFixedTerms& fixed);
+// The same with β^3.5 given.
+long double RoughnessCorrection8586(double R, const BetaLog& beta, long double beta35, double Dm,
+                                    double roughnessM);
 
 } // namespace detail
 
