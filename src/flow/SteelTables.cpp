@@ -164,8 +164,8 @@ void WriteListingFile(std::string_view dataDir, std::string_view fileName, std::
     const std::filesystem::path path =
         codepage::PathFromUtf8(dataDir) / codepage::PathFromUtf8(fileName);
     // Replaced whole (never torn by a concurrent run or a full disk), and left
-    // alone when it already lists the same coefficients.
-    // Derived again by every calculation: replaced whole, not flushed to disk.
+    // alone when it already lists the same coefficients; not flushed to disk,
+    // as every calculation derives it again.
     platform::WriteFileIfChanged(path, bytes, platform::Durability::RenameOnly);
 }
 
