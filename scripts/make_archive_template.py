@@ -13,17 +13,15 @@ Needs openpyxl (Debian: python3-openpyxl). Usage:
 The output is byte-for-byte reproducible with the same openpyxl version.
 """
 
-import datetime
-import io
 import sys
-import zipfile
 from pathlib import Path
 
 from openpyxl import Workbook
 from openpyxl.styles import Font
 
+from reproducible_xlsx import save_reproducible
+
 ROOT = Path(__file__).resolve().parent.parent
-FIXED_DATE = datetime.datetime(2024, 1, 1, 0, 0, 0)
 
 # Line, time, interval, up to eight inputs, status, reason, qc, volume, cumulative.
 WIDTHS = [8, 20, 11] + [14] * 8 + [9, 60, 12, 14, 18]
@@ -40,29 +38,12 @@ def build():
     for index, width in enumerate(WIDTHS):
         ws.column_dimensions[chr(ord("A") + index)].width = width
     ws.freeze_panes = "A5"
-    wb.properties.created = FIXED_DATE
-    wb.properties.modified = FIXED_DATE
     return wb
-
-
-def reproducible(data):
-    """The same archive with fixed time stamps and file modes."""
-    out = io.BytesIO()
-    with zipfile.ZipFile(io.BytesIO(data)) as src, \
-            zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as dst:
-        for info in src.infolist():
-            fixed = zipfile.ZipInfo(info.filename, date_time=(1980, 1, 1, 0, 0, 0))
-            fixed.compress_type = zipfile.ZIP_DEFLATED
-            fixed.external_attr = 0o644 << 16
-            dst.writestr(fixed, src.read(info.filename))
-    return out.getvalue()
 
 
 def main():
     output = Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "data" / "ArchiveReport"
-    buffer = io.BytesIO()
-    build().save(buffer)
-    output.write_bytes(reproducible(buffer.getvalue()))
+    save_reproducible(build(), output)
 
 
 if __name__ == "__main__":

@@ -16,14 +16,13 @@ The output is byte-for-byte reproducible with the same openpyxl version: the
 document dates and the archive's time stamps are fixed.
 """
 
-import datetime
-import io
 import os
 import sys
-import zipfile
 
 from openpyxl import Workbook
 from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+
+from reproducible_xlsx import save_reproducible
 
 # Number formats (format codes always use "." and the spreadsheet shows the
 # user's own separator).
@@ -84,9 +83,6 @@ SECTIONS = [
     (20, "Промежуточные величины", None),
     (37, "Результаты расчёта", None),
 ]
-
-FIXED_DATE = datetime.datetime(2024, 1, 1, 0, 0, 0)
-
 
 def build():
     wb = Workbook()
@@ -154,31 +150,13 @@ def build():
 
     wb.properties.creator = "gasflow"
     wb.properties.title = "Отчёт о расчёте расхода газа"
-    wb.properties.created = FIXED_DATE
-    wb.properties.modified = FIXED_DATE
     return wb
-
-
-def reproducible(data):
-    """The same archive with fixed time stamps and file modes."""
-    out = io.BytesIO()
-    with zipfile.ZipFile(io.BytesIO(data)) as src, \
-            zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as dst:
-        for info in src.infolist():
-            fixed = zipfile.ZipInfo(info.filename, date_time=(1980, 1, 1, 0, 0, 0))
-            fixed.compress_type = zipfile.ZIP_DEFLATED
-            fixed.external_attr = 0o644 << 16
-            dst.writestr(fixed, src.read(info.filename))
-    return out.getvalue()
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "Report")
-    buffer = io.BytesIO()
-    build().save(buffer)
-    with open(output, "wb") as f:
-        f.write(reproducible(buffer.getvalue()))
+    save_reproducible(build(), output)
 
 
 if __name__ == "__main__":
