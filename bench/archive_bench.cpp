@@ -2,11 +2,11 @@
 // reference parameter file: reading, computing on 1 and 2 threads, and the
 // JSON lines written to a stream that discards them. Reports records per second.
 
+#include "ReferenceInputs.h"
 #include "archive/ArchiveJob.h"
 #include "archive/ArchiveOutput.h"
 #include "archive/ArchiveTotals.h"
-#include "run/CalcState.h"
-#include "state/ProgramState.h"
+#include "archive/WallTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,48 +23,22 @@ using namespace gasflow;
 
 constexpr int Records = 1000000;
 
-// The reference inputs: d 100 mm, D 200 mm, ρс 0.68 kg/m³, kgf/cm², mm Hg,
-// °C, hours, steel 20, NX 19 mod., GOST 8.586.
-calc::CalcState ReferenceState() {
-    calc::CalcState s;
-    const double inputs[] = {100, 0.05, 1, 200, 0.1, 0.68, 0, 0, 0.2, 9, 760, 10, 1};
-    for (int i = 0; i < 13; ++i) {
-        s.ParamVector[i] = inputs[i];
-    }
-    s.ParamVector[state::slot::PlateSteel] = 10;
-    s.ParamVector[state::slot::PipeSteel] = 10;
-    s.ParamVector[state::slot::Standard] = 1;
-    s.ParamFileOpen = true;
-    return s;
-}
-
 // Hourly records from 2000-01-01 with Δp, pressure and temperature varying.
 const std::string& GeneratedArchive() {
-    static const std::string archive = [] {
+    static const std::string generated = [] {
         std::string text = "time;dp;p;t\n";
-        text.reserve(40u * Records);
-        char line[96];
+        text.reserve(48u * Records);
+        char line[64];
         for (long i = 0; i < Records; ++i) {
-            const long day = i / 24;
-            // The civil date of the day (days from 0000-03-01: 2000-01-01 is
-            // day 10957 from 1970-01-01, which is day 719468).
-            const long z = day + 10957 + 719468;
-            const long era = z / 146097;
-            const long doe = z - era * 146097;
-            const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-            const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-            const long mp = (5 * doy + 2) / 153;
-            const long d = doy - (153 * mp + 2) / 5 + 1;
-            const long m = mp < 10 ? mp + 3 : mp - 9;
-            const long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-            std::snprintf(line, sizeof line, "%04ld-%02ld-%02ld %02ld:00;%.4f;%.3f;%.2f\n", y, m, d,
-                          i % 24, 0.2 + 0.05 * std::sin(i / 7.0), 9 + 0.2 * std::sin(i / 5.0),
-                          8 + 2 * std::sin(i / 11.0));
+            // 2000-01-01T00:00:00 is 946684800 s after 1970-01-01.
+            std::snprintf(line, sizeof line, ";%.4f;%.3f;%.2f\n", 0.2 + 0.05 * std::sin(i / 7.0),
+                          9 + 0.2 * std::sin(i / 5.0), 8 + 2 * std::sin(i / 11.0));
+            text += archive::FormatWallTime(946684800LL + 3600LL * i);
             text += line;
         }
         return text;
     }();
-    return archive;
+    return generated;
 }
 
 class NullBuffer : public std::streambuf {
@@ -74,7 +48,8 @@ protected:
 };
 
 void BM_ArchiveMillionHourly(benchmark::State& bench) {
-    const calc::CalcState base = ReferenceState();
+    calc::CalcState base;
+    benchref::LoadReferenceInputs(base, 1, 10); // GOST 8.586, steel 20
     const std::string& text = GeneratedArchive();
     for (auto _ : bench) {
         std::istringstream in(text);

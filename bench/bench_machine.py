@@ -19,3 +19,7 @@ def print_machine():
     allowed = ",".join(map(str, sorted(os.sched_getaffinity(0))))
     print(f"machine: {machine()}")
     print(f"processors allowed: {allowed} of {os.cpu_count()}")
+
+
+if __name__ == "__main__":
+    print_machine()

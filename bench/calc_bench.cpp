@@ -60,15 +60,20 @@ std::vector<Case> Cases(std::uint8_t standard) {
     return cases;
 }
 
-// One calculation of `c`: gas properties, then the flow; returns qc.
-double Calculate(const Case& c, std::uint8_t method, std::uint8_t standard) {
-    gas::GasResultsRecord g;
+// One calculation of `c` into `g` and `r`: gas properties, then the flow; returns qc.
+double Calculate(const Case& c, std::uint8_t method, std::uint8_t standard,
+                 gas::GasResultsRecord& g, flow::FlowResultsRecord& r) {
     gas::CalcGasProperties(g, method, 1, 6, c.rhoC, c.p, c.T, c.xa, c.xy, nullptr);
-    flow::FlowResultsRecord r;
     int passes = 0;
     return flow::CalcOrificeFlow(c.inputs, r, passes, c.T, c.p, c.dp, c.d20, c.D20, c.rhoC, g.Rho,
                                  g.Kappa, g.Mu, g.K, 6, standard,
                                  flow::FlowOptions{"", ',', false});
+}
+
+double Calculate(const Case& c, std::uint8_t method, std::uint8_t standard) {
+    gas::GasResultsRecord g;
+    flow::FlowResultsRecord r;
+    return Calculate(c, method, standard, g, r);
 }
 
 void BM_OneCalculation(benchmark::State& state) {
@@ -125,12 +130,8 @@ int WritePeerInputs(const char* path) {
     std::ofstream out(path);
     for (const Case& c : Cases(flow::Standard8586)) {
         gas::GasResultsRecord g;
-        gas::CalcGasProperties(g, gas::MethodNX19, 1, 6, c.rhoC, c.p, c.T, c.xa, c.xy, nullptr);
         flow::FlowResultsRecord r;
-        int passes = 0;
-        flow::CalcOrificeFlow(c.inputs, r, passes, c.T, c.p, c.dp, c.d20, c.D20, c.rhoC, g.Rho,
-                              g.Kappa, g.Mu, g.K, 6, flow::Standard8586,
-                              flow::FlowOptions{"", ',', false});
+        Calculate(c, gas::MethodNX19, flow::Standard8586, g, r);
         char line[256];
         std::snprintf(line, sizeof line, "%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g\n",
                       r.PipeDiameter / 1000.0, r.BoreDiameter / 1000.0, c.p * 98066.5,

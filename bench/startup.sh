@@ -15,8 +15,7 @@ trap 'rm -rf "$work"' EXIT
 here=$(cd "$(dirname "$0")/.." && pwd)
 cp "$here/examples/reference-gost8586.kvr" "$work/"
 cp -r "$(dirname "$calc")/Data" "$work/Data"
-echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-echo "processors allowed: $(taskset -pc $$ | sed 's/.*: //') of $(nproc --all)"
+python3 "$here/bench/bench_machine.py"
 echo "rounds: $rounds, each of $runs runs per command after 30 to warm up"
 cd "$work"
 for round in $(seq "$rounds"); do
