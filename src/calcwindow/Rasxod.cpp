@@ -624,8 +624,10 @@ void TFormR::SetGridCell(int column, int row, const QString& text) {
     QTableWidgetItem* item =
         row == 0 ? SG1->horizontalHeaderItem(column) : SG1->item(row - 1, column);
     item->setText(text);
-    // A label longer than its column is shown whole on hover.
-    if (column == 0) {
+    // The heading's label is shown whole on hover. The cells below get their
+    // tooltips from CutCellToolTips, which answers every tooltip request of
+    // the grid's viewport; an item's own tooltip would never show there.
+    if (row == 0 && column == 0) {
         item->setToolTip(text);
     }
 }
