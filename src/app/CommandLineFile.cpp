@@ -7,8 +7,6 @@
 
 #include <QFileInfo>
 
-#include <utility>
-
 namespace gasflow::app {
 
 void OpenCommandLineFile(TForm1& launcher, const QString& path) {
@@ -24,11 +22,10 @@ void OpenCommandLineFile(TForm1& launcher, const QString& path) {
                                      .arg(path, QString::fromStdString(files::IoErrorText(2))));
         return;
     }
-    // The Open command asks its dialog for the file; here the answer is known.
-    auto& hooks = calcwindow::TFormR::hooks();
-    auto dialog = std::exchange(hooks.chooseOpenPath, [path](QWidget*) { return path; });
-    calcwindow::FormR->N4Click();
-    hooks.chooseOpenPath = std::move(dialog);
+    // As the Open command, without its dialog: the file is already known.
+    if (calcwindow::FormR->MaySetInputsAside()) {
+        calcwindow::FormR->OpenParamFile(path);
+    }
 }
 
 } // namespace gasflow::app

@@ -58,8 +58,9 @@ void AddGridCopy(QTableWidget* grid, std::function<QString()> refusal,
             tell(reason);
             return;
         }
-        QApplication::clipboard()->setText(GridRowsText(grid));
-        const int lines = static_cast<int>(GridRowsText(grid).count(QLatin1Char('\n')));
+        const QString text = GridRowsText(grid);
+        QApplication::clipboard()->setText(text);
+        const int lines = static_cast<int>(text.count(QLatin1Char('\n')));
         tell(QStringLiteral("Скопировано строк таблицы: %1").arg(lines));
     });
     grid->addAction(copy);

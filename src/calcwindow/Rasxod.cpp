@@ -68,6 +68,13 @@ calc::CalcState& Program() {
     return ProgramCalcState();
 }
 
+// The steel table of the standard in slot 93: GOST 8.586's when the slot holds
+// 1, GOST 8.563's for any other value.
+std::span<const flow::SteelRow> CurrentSteelTable() {
+    return Program().ParamVector[state::slot::Standard] == 1.0 ? flow::SteelTable8586
+                                                               : flow::SteelTable8563;
+}
+
 // Designed sizes, in pixels.
 constexpr int ClientWidth = 785;
 // The designed 523 pixels and a row for the hourly flow under the volume.
@@ -617,8 +624,10 @@ void TFormR::SetGridCell(int column, int row, const QString& text) {
     QTableWidgetItem* item =
         row == 0 ? SG1->horizontalHeaderItem(column) : SG1->item(row - 1, column);
     item->setText(text);
-    // A label longer than its column is shown whole on hover.
-    if (column == 0) {
+    // The heading's label is shown whole on hover. The cells below get their
+    // tooltips from CutCellToolTips, which answers every tooltip request of
+    // the grid's viewport; an item's own tooltip would never show there.
+    if (row == 0 && column == 0) {
         item->setToolTip(text);
     }
 }
@@ -813,18 +822,14 @@ void TFormR::SetStandardFromList() {
 // standard's table has a steel of the same name; a replaced steel is named in
 // the status bar.
 void TFormR::ComboBox10Change() {
-    auto steelTable = [] {
-        return Program().ParamVector[state::slot::Standard] == 1.0 ? flow::SteelTable8586
-                                                                   : flow::SteelTable8563;
-    };
-    const std::span<const flow::SteelRow> before = steelTable();
+    const std::span<const flow::SteelRow> before = CurrentSteelTable();
     SetStandardFromList();
     ReloadSteelLists();
     QStringList replaced;
     for (int n : {2, 3}) {
         const auto slot = static_cast<std::size_t>(ComboSlot[static_cast<std::size_t>(n)]);
         const SteelCarryOver carry =
-            CarrySteelOver(before, Program().ParamVector[slot], steelTable());
+            CarrySteelOver(before, Program().ParamVector[slot], CurrentSteelTable());
         Program().ParamVector[slot] = carry.index;
         const QSignalBlocker block(ComboBox[static_cast<std::size_t>(n)]);
         ComboBox[static_cast<std::size_t>(n)]->setCurrentIndex(carry.index);
@@ -843,10 +848,8 @@ void TFormR::ComboBox10Change() {
 }
 
 void TFormR::ReloadSteelLists() {
-    const auto table = Program().ParamVector[state::slot::Standard] == 1.0 ? flow::SteelTable8586
-                                                                           : flow::SteelTable8563;
     QStringList names;
-    for (const flow::SteelRow& steel : table) {
+    for (const flow::SteelRow& steel : CurrentSteelTable()) {
         names.append(QString::fromUtf8(steel.name));
     }
     for (QComboBox* box : {ComboBox[2], ComboBox[3]}) {

@@ -1,5 +1,7 @@
 #include "calcwindow/StaleResults.h"
 
+#include "state/SlotFields.h"
+
 #include <QColor>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -14,20 +16,17 @@ const QColor DimmedText(0x90, 0x90, 0x90);
 const QColor VolumeText(Qt::white);
 const QColor VolumeDimmedText(0x70, 0x70, 0x70);
 
-// The slots a calculation reads: the inputs 0 to 22 and the standard. The
-// markers that the save commands set (28, 29, 89) are no input.
+// Whether `a` and `b` agree in every slot a calculation reads. The markers
+// that the save commands set (28, 29, 89) and the unused slot 20 are no input.
 bool SameInputs(const state::ParamVectorType& a, const state::ParamVectorType& b) {
     // Bit for bit: a slot that went from 0 to -0 changed too.
-    auto same = [&](int slot) {
-        const auto i = static_cast<std::size_t>(slot);
-        return std::bit_cast<std::uint64_t>(a[i]) == std::bit_cast<std::uint64_t>(b[i]);
-    };
-    for (int slot = 0; slot <= 22; ++slot) {
-        if (!same(slot)) {
+    for (const state::SlotField& field : state::UsedSlotFields()) {
+        const auto i = static_cast<std::size_t>(field.slot);
+        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) {
             return false;
         }
     }
-    return same(state::slot::Standard);
+    return true;
 }
 } // namespace
 

@@ -70,9 +70,7 @@ private slots:
         QVERIFY(FormR == nullptr);
         QVERIFY(app::FormD == nullptr);
         QVERIFY(app::AboutBox == nullptr);
-        for (const auto& box : watchdog.unexpected) {
-            qWarning("unexpected box \"%s\": %s", qPrintable(box.title), qPrintable(box.text));
-        }
+        watchdog.WarnUnexpected();
         QVERIFY(watchdog.unexpected.isEmpty());
     }
 

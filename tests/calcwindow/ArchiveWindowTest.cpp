@@ -69,8 +69,7 @@ private slots:
                                                       [this](QWidget*) { return csvPath; },
                                                       [this](QWidget*) { return xlsxPath; }};
         watchdog.Reset();
-        window = new TFormR();
-        calcwindow::FormR = window;
+        testsupport::NewCalcWindow(window);
     }
 
     void cleanup() {
@@ -79,9 +78,7 @@ private slots:
         }
         QApplication::processEvents();
         delete window;
-        for (const auto& box : watchdog.unexpected) {
-            qWarning("unexpected box \"%s\": %s", qPrintable(box.title), qPrintable(box.text));
-        }
+        watchdog.WarnUnexpected();
         QVERIFY(watchdog.unexpected.isEmpty());
         QCOMPARE(watchdog.Pending(), 0);
     }

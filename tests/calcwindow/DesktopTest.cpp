@@ -34,16 +34,13 @@ using calcwindow::SaveChangesAnswer;
 using calcwindow::TFormR;
 using testsupport::Combo;
 using testsupport::Edit;
+using testsupport::Slot;
 
 Q_DECLARE_METATYPE(calcwindow::SaveChangesAnswer)
 
 namespace {
 
 const QLocale Russian(QLocale::Russian, QLocale::Russia);
-
-double Slot(int slot) {
-    return calcwindow::ProgramCalcState().ParamVector[static_cast<std::size_t>(slot)];
-}
 
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
@@ -64,12 +61,6 @@ class DesktopTest : public QObject {
     int saveDialogs = 0;
     int questions = 0;
     SaveChangesAnswer answer = SaveChangesAnswer::Cancel;
-
-    void OpenWindow() {
-        delete window;
-        window = new TFormR();
-        calcwindow::FormR = window;
-    }
 
     QTableWidget* Grid() const { return window->findChild<QTableWidget*>(QStringLiteral("SG1")); }
 
@@ -112,15 +103,13 @@ private slots:
             return answer;
         };
         watchdog.Reset();
-        OpenWindow();
+        testsupport::NewCalcWindow(window);
     }
 
     void cleanup() {
         delete app::Help;
         delete window;
-        for (const auto& box : watchdog.unexpected) {
-            qWarning("unexpected box \"%s\": %s", qPrintable(box.title), qPrintable(box.text));
-        }
+        watchdog.WarnUnexpected();
         QVERIFY(watchdog.unexpected.isEmpty());
         QCOMPARE(watchdog.Pending(), 0);
     }
@@ -257,7 +246,7 @@ private slots:
         const QRect remembered = window->geometry();
         QVERIFY(window->close());
         QTRY_VERIFY(window == nullptr);
-        OpenWindow();
+        testsupport::NewCalcWindow(window);
         QCOMPARE(window->geometry().size(), remembered.size());
         QCOMPARE(window->geometry().topLeft(), remembered.topLeft());
     }

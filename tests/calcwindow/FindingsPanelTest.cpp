@@ -66,13 +66,13 @@ private slots:
         QVERIFY(folder->isValid());
         testsupport::InjectDialogs(&openPath, &savePath);
         watchdog.Reset();
-        window = new TFormR();
-        calcwindow::FormR = window;
+        testsupport::NewCalcWindow(window);
         QVERIFY(List() != nullptr && Frame() != nullptr && Count() != nullptr);
     }
 
     void cleanup() {
         delete window;
+        watchdog.WarnUnexpected();
         QVERIFY(watchdog.unexpected.isEmpty());
     }
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -55,6 +56,13 @@ public:
         expected_ = 0;
     }
 
+    // Names each unexpected box in the test's log, before the test fails on it.
+    void WarnUnexpected() const {
+        for (const Box& box : unexpected) {
+            qWarning("unexpected box \"%s\": %s", qPrintable(box.title), qPrintable(box.text));
+        }
+    }
+
 private:
     void Poll() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -85,6 +93,19 @@ private:
 // The program's calculation state back to its start value.
 inline void ResetProgram() {
     calcwindow::ProgramCalcState() = calc::CalcState{};
+}
+
+// The value in `slot` of the program's parameter vector.
+inline double Slot(int slot) {
+    return calcwindow::ProgramCalcState().ParamVector[static_cast<std::size_t>(slot)];
+}
+
+// A new calculation window in `window`, as the launcher makes one: the old
+// one, if any, is deleted first.
+inline void NewCalcWindow(QPointer<calcwindow::TFormR>& window) {
+    delete window;
+    window = new calcwindow::TFormR();
+    calcwindow::FormR = window;
 }
 
 // The program's settings (window geometry, recent files) in a folder of the

@@ -39,6 +39,7 @@ using namespace gasflow;
 using calcwindow::TFormR;
 using testsupport::Combo;
 using testsupport::Edit;
+using testsupport::Slot;
 
 namespace {
 
@@ -58,10 +59,6 @@ QStringList Items(const QComboBox* box) {
         items.append(box->itemText(i));
     }
     return items;
-}
-
-double Slot(int slot) {
-    return calcwindow::ProgramCalcState().ParamVector[static_cast<std::size_t>(slot)];
 }
 
 // A number text written with a comma, in the default locale's separator.
@@ -84,13 +81,6 @@ class RasxodTest : public QObject {
     QString openPath;
     QString savePath;
     QPointer<TFormR> window;
-
-    // A new calculation window, as the launcher makes one.
-    void OpenWindow() {
-        delete window;
-        window = new TFormR();
-        calcwindow::FormR = window;
-    }
 
     void Trigger(const char* menuItem) {
         QAction* action = window->findChild<QAction*>(QLatin1String(menuItem));
@@ -131,14 +121,12 @@ private slots:
         savePath.clear();
         testsupport::InjectDialogs(&openPath, &savePath);
         watchdog.Reset();
-        OpenWindow();
+        testsupport::NewCalcWindow(window);
     }
 
     void cleanup() {
         delete window;
-        for (const auto& box : watchdog.unexpected) {
-            qWarning("unexpected box \"%s\": %s", qPrintable(box.title), qPrintable(box.text));
-        }
+        watchdog.WarnUnexpected();
         QVERIFY(watchdog.unexpected.isEmpty());
         QCOMPARE(watchdog.Pending(), 0);
     }
@@ -148,7 +136,7 @@ private slots:
         calcwindow::ProgramCalcState().ParamVector[state::slot::Standard] = 0.0;
         calcwindow::ProgramCalcState().ParamVector[state::slot::PlateSteel] = 3.0;
         calcwindow::ProgramCalcState().ResultsReady = true;
-        OpenWindow();
+        testsupport::NewCalcWindow(window);
 
         QCOMPARE(Slot(state::slot::Standard), 1.0);
         QCOMPARE(Slot(state::slot::PlateSteel), 3.0); // left as it was
@@ -533,7 +521,7 @@ private slots:
         calcwindow::ProgramCalcState().ParamVector[state::slot::Standard] = 0.0;
         calcwindow::ProgramCalcState().ResultsReady = true;
         watchdog.Expect();
-        OpenWindow();
+        testsupport::NewCalcWindow(window);
 
         QCOMPARE(watchdog.answered.size(), 1);
         const QString path = QFileInfo(folder->path()).absoluteFilePath() + "/Data/dorvik.txt";
@@ -955,7 +943,7 @@ private slots:
         QFETCH(QLocale, locale);
         QFETCH(QString, change);
         QLocale::setDefault(locale);
-        OpenWindow();
+        testsupport::NewCalcWindow(window);
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(folder->path()));
         savePath = folder->filePath(QStringLiteral("reference"));
@@ -1029,14 +1017,14 @@ private slots:
     void reopenedWindowShowsTheVector() {
         QFETCH(QLocale, locale);
         QLocale::setDefault(locale);
-        OpenWindow();
+        testsupport::NewCalcWindow(window);
         savePath = folder->filePath(QStringLiteral("reference"));
         Trigger("N6");
         testsupport::TypeReference(window, 0);
         Click("SpeedButton1");
         QCOMPARE(Edit(window, 14)->text(), InLocale("13493,801"));
 
-        OpenWindow();
+        testsupport::NewCalcWindow(window);
         QCOMPARE(Edit(window, 1)->text(), InLocale("100,000000"));
         QCOMPARE(Edit(window, 11)->text(), InLocale("760,00"));
         QCOMPARE(Combo(window, 10)->currentIndex(), 0);
@@ -1093,7 +1081,7 @@ private slots:
     // comma reads as the point, the volume as before.
     void referenceRunEnglishLocale() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        OpenWindow();
+        testsupport::NewCalcWindow(window);
         savePath = folder->filePath(QStringLiteral("reference"));
         Trigger("N6");
         testsupport::TypeReference(window, 1);
