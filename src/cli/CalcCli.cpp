@@ -329,13 +329,7 @@ void WriteReport(const calc::CalcState& state, const std::string& outputPath, ch
 } // namespace
 
 std::string FoldersText(const std::string& executablePath) {
-    std::error_code ec;
-    std::filesystem::path exe = codepage::PathFromUtf8(executablePath);
-    if (const std::filesystem::path absolute = std::filesystem::absolute(exe, ec); !ec) {
-        exe = absolute;
-    }
-    const state::DataFolders folders = state::ResolveDataFolders(
-        codepage::PathToUtf8(exe), state::ProcessEnvironment(), state::FileSystemProbe());
+    const state::DataFolders folders = state::ResolveProgramFolders(executablePath);
     return "Папки этой программы:\n"
            "  данные (названия строк, шаблон отчёта): " +
            folders.dataDir +
