@@ -39,6 +39,15 @@ std::span<const SlotField> UsedSlotFields() {
     return kUsedSlots;
 }
 
+const char* SlotName(int slot) {
+    for (const SlotField& field : kUsedSlots) {
+        if (field.slot == slot) {
+            return field.name;
+        }
+    }
+    return "";
+}
+
 std::optional<SlotField> FirstNonFiniteSlot(const ParamVectorType& vector) {
     for (const SlotField& field : kUsedSlots) {
         if (!std::isfinite(vector[field.slot])) {
@@ -53,6 +62,11 @@ std::string NonFiniteText(double value) {
         return "NAN";
     }
     return value < 0 ? "-INF" : "INF";
+}
+
+std::string NonFiniteFieldText(const SlotField& field, double value) {
+    return "поле «" + std::string(field.name) + "» содержит не конечное число (" +
+           NonFiniteText(value) + ")";
 }
 
 } // namespace gasflow::state
