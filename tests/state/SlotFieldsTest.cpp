@@ -32,6 +32,8 @@ TEST_P(SlotNameTest, IsTheFieldsLabel) {
 
 const NameCase kNameCases[] = {
     {"Bore", slot::Bore, "Внутренний диаметр диафрагмы, мм"},
+    {"Nitrogen", slot::Nitrogen, "Содержание азота, мол. %"},
+    {"CarbonDioxide", slot::CarbonDioxide, "Содержание углекислого газа, мол. %"},
     {"GaugePressureUnit", slot::GaugePressureUnit, "Единица избыточного давления"},
     {"Standard", slot::Standard, "Стандарт расчёта"},
     {"UnusedSlot", 20, ""},
