@@ -55,14 +55,12 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
     work_.IterationPasses = 0;
     work_.ResultsTable.volume.clear();
 
-    std::string methodMessage;
     calc::RunOptions options;
     options.separator = separator_;
     options.writeListings = false;
     options.showResults = false;
-    options.reportMethodError = [&methodMessage](const std::string& message) {
-        methodMessage = message;
-    };
+    // The method's text is kept in the outcome; nothing else shows it here.
+    options.reportMethodError = [](const std::string&) {};
     const calc::RunOutcome outcome = calc::RunCalculation(work_, options);
 
     record.volumeText = work_.ResultsTable.volume;
@@ -86,11 +84,7 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
         break;
     }
     // The method's own text is what the user sees when it refuses.
-    const std::string& text =
-        (outcome.refusal == calc::Refusal::MethodFailed && !methodMessage.empty())
-            ? methodMessage
-            : outcome.message;
-    record.message = "Строка " + std::to_string(record.line) + ": " + text;
+    record.message = "Строка " + std::to_string(record.line) + ": " + calc::ShownMessage(outcome);
 }
 
 } // namespace gasflow::archive

@@ -146,8 +146,7 @@ struct FileOutcome {
     std::vector<limits::Finding> findings; // of an ok calculation
 };
 
-FileOutcome Calculate(calc::CalcState& state, const std::string& file, char separator,
-                      std::string& methodMessage) {
+FileOutcome Calculate(calc::CalcState& state, const std::string& file, char separator) {
     FileOutcome result;
     try {
         if (!files::Open(state, file, separator)) {
@@ -164,9 +163,8 @@ FileOutcome Calculate(calc::CalcState& state, const std::string& file, char sepa
 
     calc::RunOptions options;
     options.separator = separator;
-    options.reportMethodError = [&methodMessage](const std::string& message) {
-        methodMessage = message;
-    };
+    // The method's text is kept in the outcome and written with the others.
+    options.reportMethodError = [](const std::string&) {};
     const calc::RunOutcome outcome = calc::RunCalculation(state, options);
     result.reason = calc::ReasonCode(outcome);
     switch (outcome.status) {
@@ -179,9 +177,7 @@ FileOutcome Calculate(calc::CalcState& state, const std::string& file, char sepa
         result.status = "refused";
         result.hasMessage = true;
         // The method's own text is what the user sees when it refuses.
-        result.message = (outcome.refusal == calc::Refusal::MethodFailed && !methodMessage.empty())
-                             ? methodMessage
-                             : outcome.message;
+        result.message = calc::ShownMessage(outcome);
         result.tableShown = true;
         break;
     case calc::RunStatus::Error:
@@ -438,8 +434,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
     bool warned = false;
     for (const std::string& file : arguments.files) {
         calc::CalcState state = fresh;
-        std::string methodMessage;
-        const FileOutcome outcome = Calculate(state, file, arguments.separator, methodMessage);
+        const FileOutcome outcome = Calculate(state, file, arguments.separator);
         if (arguments.format == Format::Json) {
             WriteJson(out, state, file, outcome);
         } else {

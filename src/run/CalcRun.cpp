@@ -252,9 +252,11 @@ void ShowResults(CalcState& state, const std::string& plateSteel, const std::str
     put(40, G15(r.Volume, sep));
 }
 
-// The guarded calculation; returns the refusal that stopped it, or None.
+// The guarded calculation; returns the refusal that stopped it, or None. A
+// method's refusal reported through `reportMethodError` is kept in `methodMessage`.
 Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptions& options,
-                           const std::string& plateSteel, const std::string& pipeSteel) {
+                           const std::string& plateSteel, const std::string& pipeSteel,
+                           std::string& methodMessage) {
     const RunValuesRecord& w = state.RunValues;
     if (w.Pressure == 0) {
         return Refusal::ZeroPressure;
@@ -265,9 +267,18 @@ Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptio
     if (w.DensityStd == 0) {
         return Refusal::ZeroDensity;
     }
+    // Without the caller's reporter the method gets none either: a reporter
+    // is a side effect that ends the deferral of the floating-point checks.
+    gas::MethodErrorReporter report;
+    if (options.reportMethodError) {
+        report = [&options, &methodMessage](const std::string& message) {
+            methodMessage = message;
+            options.reportMethodError(message);
+        };
+    }
     gas::CalcGasProperties(state.GasResults, static_cast<std::uint8_t>(s.method), ZcByMethod,
                            Digits, w.DensityStd, w.Pressure, w.Temperature, w.Nitrogen,
-                           w.CarbonDioxide, options.reportMethodError);
+                           w.CarbonDioxide, report);
     const gas::GasResultsRecord& g = state.GasResults;
     if (g.Rho == 0) {
         return Refusal::MethodFailed;
@@ -367,7 +378,8 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
             }
         }
 
-        outcome.refusal = GuardedCalculation(state, s, options, plateSteel, pipeSteel);
+        outcome.refusal =
+            GuardedCalculation(state, s, options, plateSteel, pipeSteel, outcome.methodMessage);
         if (outcome.refusal != Refusal::None) {
             outcome.status = RunStatus::Refused;
             outcome.message = RefusalText(outcome.refusal);
@@ -389,6 +401,12 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
         outcome.error = std::current_exception();
     }
     return outcome;
+}
+
+const std::string& ShownMessage(const RunOutcome& outcome) {
+    return outcome.refusal == Refusal::MethodFailed && !outcome.methodMessage.empty()
+               ? outcome.methodMessage
+               : outcome.message;
 }
 
 const char* ReasonCode(const RunOutcome& outcome) {
