@@ -48,12 +48,7 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
     // nor of any calculation made on the base state, carries over.
     work_.ParamVector = RecordVector(base_.ParamVector, record);
     work_.ParamFileOpen = base_.ParamFileOpen;
-    work_.RunValues = calc::RunValuesRecord{};
-    work_.GasResults = gas::GasResultsRecord{};
-    work_.FlowInputs = flow::FlowInputsRecord{};
-    work_.FlowResults = flow::FlowResultsRecord{};
-    work_.IterationPasses = 0;
-    work_.ResultsTable.volume.clear();
+    calc::ResetRunState(work_);
 
     calc::RunOptions options;
     options.separator = separator_;
