@@ -201,8 +201,9 @@ std::string JsonFindings(const std::vector<limits::Finding>& findings) {
     std::string json = "[";
     for (const limits::Finding& f : findings) {
         json += json.size() > 1 ? ", " : "";
-        json += "{\"code\": " + JsonString(f.code) + ", \"severity\": \"" +
-                limits::SeverityCode(f.severity) + "\", \"message\": " + JsonString(f.message) +
+        json += "{\"code\": " + text::JsonString(f.code) + ", \"severity\": \"" +
+                limits::SeverityCode(f.severity) +
+                "\", \"message\": " + text::JsonString(f.message) +
                 ", \"value\": " + JsonNumber(f.value) + ", \"limit\": " + JsonNumber(f.limit) + "}";
     }
     return json + "]";
@@ -211,13 +212,13 @@ std::string JsonFindings(const std::vector<limits::Finding>& findings) {
 void WriteJson(std::ostream& out, const calc::CalcState& state, const std::string& file,
                const FileOutcome& outcome) {
     const auto& cells = state.ResultsTable.cells;
-    out << "{\"file\": " << JsonString(file) << ", \"status\": \"" << outcome.status
-        << "\", \"reason\": " << (outcome.reason ? JsonString(outcome.reason) : "null")
-        << ", \"message\": " << (outcome.hasMessage ? JsonString(outcome.message) : "null")
+    out << "{\"file\": " << text::JsonString(file) << ", \"status\": \"" << outcome.status
+        << "\", \"reason\": " << (outcome.reason ? text::JsonString(outcome.reason) : "null")
+        << ", \"message\": " << (outcome.hasMessage ? text::JsonString(outcome.message) : "null")
         << ", \"rows\": {";
     // A file that was not calculated shows no figures at all.
     const auto shown = [&outcome](const std::string& text) {
-        return JsonString(outcome.tableShown ? text : std::string());
+        return text::JsonString(outcome.tableShown ? text : std::string());
     };
     for (int row = 2; row <= 40; ++row) {
         out << (row > 2 ? ", " : "") << '"' << row << "\": " << shown(cells[row][1]);
@@ -373,10 +374,6 @@ std::string UsageText() {
            "нулевых или недопустимых для метода данных; 2 - ошибка; 64 - неверная\n"
            "командная строка; 3 - с --strict: все файлы рассчитаны, но есть\n"
            "предупреждения об условиях применения.\n";
-}
-
-std::string JsonString(std::string_view text) {
-    return text::JsonString(text);
 }
 
 char LocaleDecimalSeparator() {
