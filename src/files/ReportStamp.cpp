@@ -1,6 +1,5 @@
 #include "files/ReportStamp.h"
 
-#include "files/Workbook.h"
 #include "platform/Errors.h"
 
 #include <chrono>
@@ -45,10 +44,6 @@ double SpreadsheetDate(const CalcMoment& m) {
     // 25569 = the serial date of 1 January 1970.
     const double secondsOfDay = m.hour * 3600.0 + m.minute * 60.0 + m.second;
     return static_cast<double>(daysFrom1970 + 25569) + secondsOfDay / 86400.0;
-}
-
-void ExcelSheet::PageHeader(std::string_view codes) {
-    book_->SetPageHeader(codes);
 }
 
 std::string ProgramNameVersion() {
