@@ -48,21 +48,14 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
     // nor of any calculation made on the base state, carries over.
     work_.ParamVector = RecordVector(base_.ParamVector, record);
     work_.ParamFileOpen = base_.ParamFileOpen;
-    work_.RunValues = calc::RunValuesRecord{};
-    work_.GasResults = gas::GasResultsRecord{};
-    work_.FlowInputs = flow::FlowInputsRecord{};
-    work_.FlowResults = flow::FlowResultsRecord{};
-    work_.IterationPasses = 0;
-    work_.ResultsTable.volume.clear();
+    calc::ResetRunState(work_);
 
-    std::string methodMessage;
     calc::RunOptions options;
     options.separator = separator_;
     options.writeListings = false;
     options.showResults = false;
-    options.reportMethodError = [&methodMessage](const std::string& message) {
-        methodMessage = message;
-    };
+    // The method's text is kept in the outcome; nothing else shows it here.
+    options.reportMethodError = [](const std::string&) {};
     const calc::RunOutcome outcome = calc::RunCalculation(work_, options);
 
     record.volumeText = work_.ResultsTable.volume;
@@ -86,11 +79,7 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
         break;
     }
     // The method's own text is what the user sees when it refuses.
-    const std::string& text =
-        (outcome.refusal == calc::Refusal::MethodFailed && !methodMessage.empty())
-            ? methodMessage
-            : outcome.message;
-    record.message = "Строка " + std::to_string(record.line) + ": " + text;
+    record.message = "Строка " + std::to_string(record.line) + ": " + calc::ShownMessage(outcome);
 }
 
 } // namespace gasflow::archive

@@ -1,6 +1,7 @@
 #include "archive/WallTime.h"
 #include "archive/FieldText.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace gasflow::archive {
@@ -9,42 +10,6 @@ namespace {
 
 constexpr WallSeconds SecondsPerDay = 86400;
 constexpr WallSeconds SecondsPerHour = 3600;
-
-// Days from 1970-01-01 to the date (Howard Hinnant's days_from_civil).
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2 ? 1 : 0;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-struct Civil {
-    long long year;
-    unsigned month, day;
-};
-
-Civil CivilFromDays(long long z) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return Civil{static_cast<long long>(yoe) + era * 400 + (m <= 2 ? 1 : 0), m, d};
-}
-
-bool IsLeap(long long y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-unsigned DaysInMonth(long long y, unsigned m) {
-    static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
-}
 
 // A cursor over the text that reads numbers of a given number of digits.
 struct Cursor {
@@ -108,21 +73,26 @@ std::optional<WallSeconds> ParseWallTime(std::string_view text) {
     if (c.Char(':') && !c.Number(2, 2, second)) {
         return std::nullopt;
     }
-    if (!c.AtEnd() || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour > 23 || minute > 59 || second > 59) {
+    // At most four digits for the year and two for the month and day: each
+    // fits its calendar type, which then judges whether the date exists.
+    const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(year)},
+                                           std::chrono::month{month}, std::chrono::day{day}};
+    if (!c.AtEnd() || !date.ok() || hour > 23 || minute > 59 || second > 59) {
         return std::nullopt;
     }
-    return DaysFromCivil(year, month, day) * SecondsPerDay + hour * SecondsPerHour + minute * 60 +
-           second;
+    const WallSeconds days = std::chrono::sys_days{date}.time_since_epoch().count();
+    return days * SecondsPerDay + hour * SecondsPerHour + minute * 60 + second;
 }
 
 std::string FormatWallTime(WallSeconds time) {
     const WallSeconds dayStart = FloorTo(time, SecondsPerDay);
-    const Civil date = CivilFromDays(dayStart / SecondsPerDay);
+    const std::chrono::year_month_day date{
+        std::chrono::sys_days{std::chrono::days{dayStart / SecondsPerDay}}};
     const WallSeconds inDay = time - dayStart;
     char text[96];
-    std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld", date.year, date.month,
-                  date.day, inDay / 3600, inDay / 60 % 60, inDay % 60);
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), inDay / 3600, inDay / 60 % 60, inDay % 60);
     return text;
 }
 

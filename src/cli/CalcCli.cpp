@@ -146,8 +146,7 @@ struct FileOutcome {
     std::vector<limits::Finding> findings; // of an ok calculation
 };
 
-FileOutcome Calculate(calc::CalcState& state, const std::string& file, char separator,
-                      std::string& methodMessage) {
+FileOutcome Calculate(calc::CalcState& state, const std::string& file, char separator) {
     FileOutcome result;
     try {
         if (!files::Open(state, file, separator)) {
@@ -164,9 +163,8 @@ FileOutcome Calculate(calc::CalcState& state, const std::string& file, char sepa
 
     calc::RunOptions options;
     options.separator = separator;
-    options.reportMethodError = [&methodMessage](const std::string& message) {
-        methodMessage = message;
-    };
+    // The method's text is kept in the outcome and written with the others.
+    options.reportMethodError = [](const std::string&) {};
     const calc::RunOutcome outcome = calc::RunCalculation(state, options);
     result.reason = calc::ReasonCode(outcome);
     switch (outcome.status) {
@@ -179,9 +177,7 @@ FileOutcome Calculate(calc::CalcState& state, const std::string& file, char sepa
         result.status = "refused";
         result.hasMessage = true;
         // The method's own text is what the user sees when it refuses.
-        result.message = (outcome.refusal == calc::Refusal::MethodFailed && !methodMessage.empty())
-                             ? methodMessage
-                             : outcome.message;
+        result.message = calc::ShownMessage(outcome);
         result.tableShown = true;
         break;
     case calc::RunStatus::Error:
@@ -205,8 +201,9 @@ std::string JsonFindings(const std::vector<limits::Finding>& findings) {
     std::string json = "[";
     for (const limits::Finding& f : findings) {
         json += json.size() > 1 ? ", " : "";
-        json += "{\"code\": " + JsonString(f.code) + ", \"severity\": \"" +
-                limits::SeverityCode(f.severity) + "\", \"message\": " + JsonString(f.message) +
+        json += "{\"code\": " + text::JsonString(f.code) + ", \"severity\": \"" +
+                limits::SeverityCode(f.severity) +
+                "\", \"message\": " + text::JsonString(f.message) +
                 ", \"value\": " + JsonNumber(f.value) + ", \"limit\": " + JsonNumber(f.limit) + "}";
     }
     return json + "]";
@@ -215,13 +212,13 @@ std::string JsonFindings(const std::vector<limits::Finding>& findings) {
 void WriteJson(std::ostream& out, const calc::CalcState& state, const std::string& file,
                const FileOutcome& outcome) {
     const auto& cells = state.ResultsTable.cells;
-    out << "{\"file\": " << JsonString(file) << ", \"status\": \"" << outcome.status
-        << "\", \"reason\": " << (outcome.reason ? JsonString(outcome.reason) : "null")
-        << ", \"message\": " << (outcome.hasMessage ? JsonString(outcome.message) : "null")
+    out << "{\"file\": " << text::JsonString(file) << ", \"status\": \"" << outcome.status
+        << "\", \"reason\": " << (outcome.reason ? text::JsonString(outcome.reason) : "null")
+        << ", \"message\": " << (outcome.hasMessage ? text::JsonString(outcome.message) : "null")
         << ", \"rows\": {";
     // A file that was not calculated shows no figures at all.
     const auto shown = [&outcome](const std::string& text) {
-        return JsonString(outcome.tableShown ? text : std::string());
+        return text::JsonString(outcome.tableShown ? text : std::string());
     };
     for (int row = 2; row <= 40; ++row) {
         out << (row > 2 ? ", " : "") << '"' << row << "\": " << shown(cells[row][1]);
@@ -329,13 +326,7 @@ void WriteReport(const calc::CalcState& state, const std::string& outputPath, ch
 } // namespace
 
 std::string FoldersText(const std::string& executablePath) {
-    std::error_code ec;
-    std::filesystem::path exe = codepage::PathFromUtf8(executablePath);
-    if (const std::filesystem::path absolute = std::filesystem::absolute(exe, ec); !ec) {
-        exe = absolute;
-    }
-    const state::DataFolders folders = state::ResolveDataFolders(
-        codepage::PathToUtf8(exe), state::ProcessEnvironment(), state::FileSystemProbe());
+    const state::DataFolders folders = state::ResolveProgramFolders(executablePath);
     return "Папки этой программы:\n"
            "  данные (названия строк, шаблон отчёта): " +
            folders.dataDir +
@@ -383,10 +374,6 @@ std::string UsageText() {
            "нулевых или недопустимых для метода данных; 2 - ошибка; 64 - неверная\n"
            "командная строка; 3 - с --strict: все файлы рассчитаны, но есть\n"
            "предупреждения об условиях применения.\n";
-}
-
-std::string JsonString(std::string_view text) {
-    return text::JsonString(text);
 }
 
 char LocaleDecimalSeparator() {
@@ -444,8 +431,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
     bool warned = false;
     for (const std::string& file : arguments.files) {
         calc::CalcState state = fresh;
-        std::string methodMessage;
-        const FileOutcome outcome = Calculate(state, file, arguments.separator, methodMessage);
+        const FileOutcome outcome = Calculate(state, file, arguments.separator);
         if (arguments.format == Format::Json) {
             WriteJson(out, state, file, outcome);
         } else {

@@ -31,12 +31,6 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
 // process's numeric locale as "C".
 char LocaleDecimalSeparator();
 
-// `text` as a JSON string literal, quotes included: well-formed UTF-8 is kept,
-// each byte that is not part of a well-formed sequence is written as the
-// escape \udcXX of the lone surrogate U+DC00 + byte (0x80..0xFF), so that
-// every literal is valid UTF-8 and the bytes can be restored.
-std::string JsonString(std::string_view text);
-
 // The usage text of --help.
 std::string UsageText();
 

@@ -111,9 +111,8 @@ std::string EncodedFile(const ParamVectorType& vector) {
 // calculation reads, naming the field and the file.
 void RequireFiniteFields(const ParamVectorType& vector, const std::string& path) {
     if (const auto field = state::FirstNonFiniteSlot(vector)) {
-        throw NonFiniteValue("Файл \"" + path + "\": поле «" + field->name +
-                             "» содержит не конечное число (" +
-                             state::NonFiniteText(vector[field->slot]) + ")");
+        throw NonFiniteValue("Файл \"" + path +
+                             "\": " + state::NonFiniteFieldText(*field, vector[field->slot]));
     }
 }
 

@@ -41,6 +41,10 @@ int ExcelSheet::UsedRangeLastRow() const {
     return book_->LastUsedRow();
 }
 
+void ExcelSheet::PageHeader(std::string_view codes) {
+    book_->SetPageHeader(codes);
+}
+
 void ExcelWorkbooks::add(const std::string& templatePath) {
     app_->active_ = std::make_unique<xlsx::Workbook>(
         xlsx::Workbook::FromTemplate(codepage::PathFromUtf8(templatePath)));

@@ -1,8 +1,8 @@
 #include "files/ReportStamp.h"
 
-#include "files/Workbook.h"
 #include "platform/Errors.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -36,21 +36,14 @@ std::string MomentText(const CalcMoment& m) {
 }
 
 double SpreadsheetDate(const CalcMoment& m) {
-    // Days from the civil date (proleptic Gregorian calendar), counted from
-    // 1 March of year 0 so that the leap day ends a year.
-    const int y = m.month <= 2 ? m.year - 1 : m.year;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yearOfEra = y - era * 400;
-    const int dayOfYear = (153 * (m.month + (m.month > 2 ? -3 : 9)) + 2) / 5 + m.day - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    const long daysFrom1970 = static_cast<long>(era) * 146097 + dayOfEra - 719468;
+    // Days from 1970-01-01 to the date on the proleptic Gregorian calendar.
+    const std::chrono::sys_days date{std::chrono::year{m.year} /
+                                     std::chrono::month{static_cast<unsigned>(m.month)} /
+                                     std::chrono::day{static_cast<unsigned>(m.day)}};
+    const long long daysFrom1970 = date.time_since_epoch().count();
     // 25569 = the serial date of 1 January 1970.
     const double secondsOfDay = m.hour * 3600.0 + m.minute * 60.0 + m.second;
     return static_cast<double>(daysFrom1970 + 25569) + secondsOfDay / 86400.0;
-}
-
-void ExcelSheet::PageHeader(std::string_view codes) {
-    book_->SetPageHeader(codes);
 }
 
 std::string ProgramNameVersion() {

@@ -1,5 +1,6 @@
 #include "files/Workbook.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
@@ -416,34 +417,17 @@ CreateResult CreateNewFile(const fs::path& path, std::error_code& ec) {
                     (reason.empty() ? std::string{} : ": " + reason));
 }
 
-// Writes `bytes` to `temporary`, then renames it to `target` (replacing it).
-// On failure removes the temporary file and throws FileError.
-void WriteThenRename(const std::string& bytes, const fs::path& temporary, const fs::path& target) {
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.close();
-        }
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            ThrowCannotWrite(target, "");
-        }
+// Writes `bytes` to `target` whole or not at all (see WriteFileAtomically).
+// On failure throws FileError naming `target` and the operating system's reason.
+void WriteWhole(const std::string& bytes, const fs::path& target) {
+    try {
+        platform::WriteFileAtomically(target, bytes);
+    } catch (const FileError& error) {
+        ThrowCannotWrite(target,
+                         error.code() == 0
+                             ? std::string{}
+                             : std::error_code(error.code(), std::system_category()).message());
     }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        ThrowCannotWrite(target, ec.message());
-    }
-}
-
-fs::path WithSuffix(const fs::path& path, const char* suffix) {
-    fs::path result = path;
-    result += suffix;
-    return result;
 }
 
 } // namespace
@@ -800,7 +784,7 @@ std::string Workbook::Serialize() const {
 
 void Workbook::SaveAs(const fs::path& path) const {
     const std::string bytes = Serialize();
-    WriteThenRename(bytes, WithSuffix(path, ".part"), path);
+    WriteWhole(bytes, path);
 }
 
 fs::path Workbook::SaveNew(const fs::path& folder, std::string_view stem,
@@ -833,7 +817,7 @@ fs::path Workbook::SaveNew(const fs::path& folder, std::string_view stem,
             break;
         }
         try {
-            WriteThenRename(bytes, WithSuffix(target, ".part"), target);
+            WriteWhole(bytes, target);
         } catch (...) {
             std::error_code ignored;
             fs::remove(target, ignored);

@@ -45,12 +45,11 @@ bool IsResetRow(int row) {
     return (row >= 2 && row <= 16) || (row >= 18 && row <= 33) || (row >= 35 && row <= 40);
 }
 
-// A selection slot read as an integer, with the size of its list and the name
-// of its field for the error text.
+// A selection slot read as an integer, with the size of its list; the error
+// text names its field by the slot's label (state::SlotName).
 struct Selection {
     int stateSlot;
     int listSize;
-    const char* field;
     int value = 0;
 };
 
@@ -64,16 +63,16 @@ Selections ReadSelections(const state::ParamVectorType& vector, char separator) 
     // In the order the run reads them: the units in the order of the
     // conversions, then the tapping, the steels, the method and the standard.
     std::array<Selection, 10> read{{
-        {slot::GaugePressureUnit, 4, "Единица избыточного давления"},
-        {slot::BaroPressureUnit, 5, "Единица барометрического давления"},
-        {slot::PeriodUnit, 3, "Единица периода измерения"},
-        {slot::TemperatureUnit, 2, "Единица температуры газа"},
-        {slot::DiffPressureUnit, 3, "Единица перепада давления"},
-        {slot::TappingKind, 3, "Способ отбора давления"},
-        {slot::PlateSteel, 0, "Материал диафрагмы, сталь"},
-        {slot::PipeSteel, 0, "Материал трубопровода, сталь"},
-        {slot::Method, 2, "Метод расчёта коэффициента сжимаемости"},
-        {slot::Standard, 2, "Стандарт расчёта"},
+        {slot::GaugePressureUnit, 4},
+        {slot::BaroPressureUnit, 5},
+        {slot::PeriodUnit, 3},
+        {slot::TemperatureUnit, 2},
+        {slot::DiffPressureUnit, 3},
+        {slot::TappingKind, 3},
+        {slot::PlateSteel, 0},
+        {slot::PipeSteel, 0},
+        {slot::Method, 2},
+        {slot::Standard, 2},
     }};
     for (Selection& s : read) {
         s.value = text::SlotToInteger(vector[s.stateSlot], separator);
@@ -90,7 +89,7 @@ Selections ReadSelections(const state::ParamVectorType& vector, char separator) 
         const Selection& s = read[i];
         if (s.value < 0 || s.value >= s.listSize) {
             throw InvalidSelection("Значение " + std::to_string(s.value) + " не входит в список «" +
-                                   s.field + "»");
+                                   state::SlotName(s.stateSlot) + "»");
         }
     }
     return Selections{read[0].value, read[1].value, read[2].value, read[3].value, read[4].value,
@@ -253,9 +252,11 @@ void ShowResults(CalcState& state, const std::string& plateSteel, const std::str
     put(40, G15(r.Volume, sep));
 }
 
-// The guarded calculation; returns the refusal that stopped it, or None.
+// The guarded calculation; returns the refusal that stopped it, or None. A
+// method's refusal reported through `reportMethodError` is kept in `methodMessage`.
 Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptions& options,
-                           const std::string& plateSteel, const std::string& pipeSteel) {
+                           const std::string& plateSteel, const std::string& pipeSteel,
+                           std::string& methodMessage) {
     const RunValuesRecord& w = state.RunValues;
     if (w.Pressure == 0) {
         return Refusal::ZeroPressure;
@@ -266,9 +267,18 @@ Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptio
     if (w.DensityStd == 0) {
         return Refusal::ZeroDensity;
     }
+    // Without the caller's reporter the method gets none either: a reporter
+    // is a side effect that ends the deferral of the floating-point checks.
+    gas::MethodErrorReporter report;
+    if (options.reportMethodError) {
+        report = [&options, &methodMessage](const std::string& message) {
+            methodMessage = message;
+            options.reportMethodError(message);
+        };
+    }
     gas::CalcGasProperties(state.GasResults, static_cast<std::uint8_t>(s.method), ZcByMethod,
                            Digits, w.DensityStd, w.Pressure, w.Temperature, w.Nitrogen,
-                           w.CarbonDioxide, options.reportMethodError);
+                           w.CarbonDioxide, report);
     const gas::GasResultsRecord& g = state.GasResults;
     if (g.Rho == 0) {
         return Refusal::MethodFailed;
@@ -333,9 +343,8 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
         // NaN or an infinity is refused by an explicit test: no guard below
         // may rely on a comparison with it raising a floating-point flag.
         if (const auto field = state::FirstNonFiniteSlot(state.ParamVector)) {
-            throw NonFiniteValue("Расчёт не выполнен: поле «" + std::string(field->name) +
-                                 "» содержит не конечное число (" +
-                                 state::NonFiniteText(state.ParamVector[field->slot]) + ")");
+            throw NonFiniteValue("Расчёт не выполнен: " +
+                                 state::NonFiniteFieldText(*field, state.ParamVector[field->slot]));
         }
         RequireReportableInputs(state.ParamVector, options.separator);
         const Selections s = ReadSelections(state.ParamVector, options.separator);
@@ -369,7 +378,8 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
             }
         }
 
-        outcome.refusal = GuardedCalculation(state, s, options, plateSteel, pipeSteel);
+        outcome.refusal =
+            GuardedCalculation(state, s, options, plateSteel, pipeSteel, outcome.methodMessage);
         if (outcome.refusal != Refusal::None) {
             outcome.status = RunStatus::Refused;
             outcome.message = RefusalText(outcome.refusal);
@@ -391,6 +401,12 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
         outcome.error = std::current_exception();
     }
     return outcome;
+}
+
+const std::string& ShownMessage(const RunOutcome& outcome) {
+    return outcome.refusal == Refusal::MethodFailed && !outcome.methodMessage.empty()
+               ? outcome.methodMessage
+               : outcome.message;
 }
 
 const char* ReasonCode(const RunOutcome& outcome) {

@@ -25,7 +25,8 @@ struct RunOptions {
     // indices are shown.
     std::optional<std::string> plateSteelText;
     std::optional<std::string> pipeSteelText;
-    // Shows a compressibility method's refusal (the window's modal box).
+    // Shows a compressibility method's refusal (the window's modal box). The
+    // text it is given is also kept in RunOutcome::methodMessage.
     gas::MethodErrorReporter reportMethodError;
     // False: the flow calculation writes no steel listing files (a record of
     // an archive among thousands).
@@ -58,6 +59,10 @@ struct RunOutcome {
     Refusal refusal = Refusal::None;
     // The text for the user: the refusal's explanation (Russian) or the error's text.
     std::string message;
+    // The text the compressibility method reported through
+    // RunOptions::reportMethodError (empty without a reporter, or when the
+    // method reported nothing).
+    std::string methodMessage;
     // The error that stopped the run (a gasflow::Error), for status Error.
     std::exception_ptr error;
     // For status Ok: the limits of application that the results pass, in the
@@ -92,6 +97,11 @@ const char* ReasonCode(const RunOutcome& outcome);
 
 // The user's text of a refusal.
 const char* RefusalText(Refusal refusal);
+
+// The text a front end without the method's modal box shows for `outcome`:
+// the method's own text when it refused (MethodFailed) and reported one,
+// otherwise outcome.message.
+const std::string& ShownMessage(const RunOutcome& outcome);
 
 // Puts the working values, the gas and flow records and the results table of
 // `state` back to their start values.

@@ -3,10 +3,10 @@
 namespace gasflow::calc {
 
 void SetProgramFolders(CalcState& state, const std::string& executablePath) {
-    state::ProgramFolders folders = state::ProgramFoldersOf(executablePath);
-    state.ProgramDir = std::move(folders.ProgramDir);
-    state.DataDir = std::move(folders.DataDir);
-    state.ListingDir = std::move(folders.ListingDir);
+    state::DataFolders folders = state::ProgramFoldersOf(executablePath);
+    state.ProgramDir = std::move(folders.programDir);
+    state.DataDir = std::move(folders.dataDir);
+    state.ListingDir = std::move(folders.listingDir);
 }
 
 } // namespace gasflow::calc

@@ -118,4 +118,13 @@ FolderProbe FileSystemProbe() {
     return probe;
 }
 
+DataFolders ResolveProgramFolders(const std::string& executablePath) {
+    std::filesystem::path exe = codepage::PathFromUtf8(executablePath);
+    std::error_code ec;
+    if (const std::filesystem::path absolute = std::filesystem::absolute(exe, ec); !ec) {
+        exe = absolute;
+    }
+    return ResolveDataFolders(codepage::PathToUtf8(exe), ProcessEnvironment(), FileSystemProbe());
+}
+
 } // namespace gasflow::state

@@ -64,4 +64,9 @@ FolderEnvironment ProcessEnvironment();
 // and read-only mounts all answer that way, on every platform.
 FolderProbe FileSystemProbe();
 
+// The folders of the program whose executable is at `executablePath` (UTF-8),
+// for this process's environment and the real file system. A relative path is
+// made absolute against the current folder first. Creates no folder.
+DataFolders ResolveProgramFolders(const std::string& executablePath);
+
 } // namespace gasflow::state

@@ -3,6 +3,8 @@
 // and the program's folders. The vector itself is a member of a calculation
 // state (run/CalcState.h); this header only describes it.
 
+#include "state/DataFolders.h"
+
 #include <array>
 #include <string>
 
@@ -42,21 +44,10 @@ inline constexpr int SavedMark3 = 89;       // set to 1.0 before every save
 inline constexpr int Standard = 93;         // 0 GOST 8.563.1,2-97, 1 GOST 8.586.1,2,5-2005
 } // namespace slot
 
-// The folder of the executable, the folder of the read-only data (row labels,
-// report template) and the folder the steel listings are written to, UTF-8,
-// each with a trailing '/'. In the build folder both data folders are "Data/"
-// beside the executable.
-struct ProgramFolders {
-    std::string ProgramDir;
-    std::string DataDir;
-    std::string ListingDir;
-};
-
 // The folders of the program whose executable is at `executablePath` (UTF-8),
-// for the process's environment and the file system, as ResolveDataFolders
-// (state/DataFolders.h) tells; creates the listing folder when it is the
-// user's own and missing (a failure there shows when the listings are
-// written). A relative path is made absolute against the current folder first.
-ProgramFolders ProgramFoldersOf(const std::string& executablePath);
+// as ResolveProgramFolders (state/DataFolders.h) tells; creates the listing
+// folder when it is the user's own and missing (a failure there shows when the
+// listings are written).
+DataFolders ProgramFoldersOf(const std::string& executablePath);
 
 } // namespace gasflow::state

@@ -14,8 +14,8 @@ constexpr std::array<SlotField, 23> kUsedSlots{{
     {slot::PipeDiameter, "Внутренний диаметр трубопровода, мм"},
     {slot::Roughness, "Эквивал. шероховатость трубопровода, мм"},
     {slot::DensityStd, "Плотность газа, ст.усл, кг/м3"},
-    {slot::Nitrogen, "Содержание азота, ед."},
-    {slot::CarbonDioxide, "Содержание углекислого газа, ед."},
+    {slot::Nitrogen, "Содержание азота, мол. %"},
+    {slot::CarbonDioxide, "Содержание углекислого газа, мол. %"},
     {slot::DiffPressure, "Перепад давления"},
     {slot::GaugePressure, "Избыточное давление"},
     {slot::BaroPressure, "Барометрическое давление"},
@@ -39,6 +39,15 @@ std::span<const SlotField> UsedSlotFields() {
     return kUsedSlots;
 }
 
+const char* SlotName(int slot) {
+    for (const SlotField& field : kUsedSlots) {
+        if (field.slot == slot) {
+            return field.name;
+        }
+    }
+    return "";
+}
+
 std::optional<SlotField> FirstNonFiniteSlot(const ParamVectorType& vector) {
     for (const SlotField& field : kUsedSlots) {
         if (!std::isfinite(vector[field.slot])) {
@@ -53,6 +62,11 @@ std::string NonFiniteText(double value) {
         return "NAN";
     }
     return value < 0 ? "-INF" : "INF";
+}
+
+std::string NonFiniteFieldText(const SlotField& field, double value) {
+    return "поле «" + std::string(field.name) + "» содержит не конечное число (" +
+           NonFiniteText(value) + ")";
 }
 
 } // namespace gasflow::state

@@ -4,6 +4,7 @@
 #include "cli/CalcCli.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
+#include "platform/JsonText.h"
 #include "run/CalcRun.h"
 #include "state/ProgramState.h"
 
@@ -422,7 +423,7 @@ struct JsonCase {
 class JsonStringTest : public testing::TestWithParam<JsonCase> {};
 
 TEST_P(JsonStringTest, EscapesAsJsonRequires) {
-    EXPECT_EQ(JsonString(GetParam().text), GetParam().json);
+    EXPECT_EQ(text::JsonString(GetParam().text), GetParam().json);
 }
 
 // RFC 8259: quote, reverse solidus and control characters must be escaped.

@@ -370,6 +370,22 @@ TEST_F(RunTest, FailedMethodReportsItsOwnMessageOnce) {
     EXPECT_EQ(methodMessages[0], gas::NX19FailedText);
 }
 
+// The outcome keeps the method's text; a front end without the method's box
+// shows it instead of the general refusal text.
+TEST_F(RunTest, OutcomeKeepsTheMethodsMessageForItsFrontEnds) {
+    LoadReference(ParamVector, 1, 10);
+    ParamVector[slot::Temperature] = 500;
+    const RunOutcome failed = Run();
+    EXPECT_EQ(failed.message, RefusalText(Refusal::MethodFailed));
+    EXPECT_EQ(failed.methodMessage, gas::NX19FailedText);
+    EXPECT_EQ(ShownMessage(failed), gas::NX19FailedText);
+
+    ParamVector[slot::DensityStd] = 0;
+    const RunOutcome zeroDensity = Run();
+    EXPECT_TRUE(zeroDensity.methodMessage.empty());
+    EXPECT_EQ(ShownMessage(zeroDensity), RefusalText(Refusal::ZeroDensity));
+}
+
 TEST_F(RunTest, ZeroFileStopsAtThePressureTest) {
     ParamVector.fill(0.0);
     const RunOutcome outcome = Run();
