@@ -1,10 +1,5 @@
 #include "calcwindow/FieldMessages.h"
 
-#include "platform/Errors.h"
-#include "platform/NumberText.h"
-
-#include <array>
-
 namespace gasflow::calcwindow {
 
 namespace {
@@ -12,24 +7,6 @@ QString WithOriginal(const QString& sentence, const QString& original) {
     return original.isEmpty() ? sentence : sentence + QLatin1Char('\n') + original;
 }
 
-struct SelectionField {
-    int slot;
-    const char* name;
-};
-
-// The selection slots in the order the calculation reads them.
-constexpr std::array<SelectionField, 10> SelectionFields{{
-    {state::slot::GaugePressureUnit, "Единица избыточного давления"},
-    {state::slot::BaroPressureUnit, "Единица барометрического давления"},
-    {state::slot::PeriodUnit, "Единица периода измерения"},
-    {state::slot::TemperatureUnit, "Единица температуры газа"},
-    {state::slot::DiffPressureUnit, "Единица перепада давления"},
-    {state::slot::TappingKind, "Способ отбора давления"},
-    {state::slot::PlateSteel, "Материал диафрагмы, сталь"},
-    {state::slot::PipeSteel, "Материал трубопровода, сталь"},
-    {state::slot::Method, "Метод расчёта коэффициента сжимаемости"},
-    {state::slot::Standard, "Стандарт расчёта"},
-}};
 } // namespace
 
 QString FieldName(const QString& caption) {
@@ -48,17 +25,12 @@ QString FileErrorText(const QString& what, const QString& path, const QString& o
     return WithOriginal(QStringLiteral("%1: \"%2\"").arg(what, path), original);
 }
 
-QString RunErrorText(const state::ParamVectorType& vector, char separator,
-                     const QString& original) {
-    for (const SelectionField& field : SelectionFields) {
-        try {
-            text::SlotToInteger(vector[static_cast<std::size_t>(field.slot)], separator);
-        } catch (const ConversionError&) {
-            return WithOriginal(QStringLiteral("Расчёт расхода не выполнен: поле \"%1\" не "
-                                               "содержит номера строки списка")
-                                    .arg(QString::fromUtf8(field.name)),
-                                original);
-        }
+QString RunErrorText(const std::string& unreadableSelection, const QString& original) {
+    if (!unreadableSelection.empty()) {
+        return WithOriginal(QStringLiteral("Расчёт расхода не выполнен: поле \"%1\" не "
+                                           "содержит номера строки списка")
+                                .arg(QString::fromStdString(unreadableSelection)),
+                            original);
     }
     return WithOriginal(QStringLiteral("Расчёт расхода остановлен ошибкой"), original);
 }

@@ -2,9 +2,9 @@
 // The window's error texts: a Russian sentence that says which field or file
 // an error is about, followed by the original text of the error.
 
-#include "state/ProgramState.h"
-
 #include <QString>
+
+#include <string>
 
 namespace gasflow::calcwindow {
 
@@ -21,8 +21,9 @@ QString FieldErrorText(const QString& field, const QString& text, const QString&
 // then `original`.
 QString FileErrorText(const QString& what, const QString& path, const QString& original);
 
-// An error that stopped the calculation. A selection slot of `vector` that is
-// no whole number is named as the field the error is about.
-QString RunErrorText(const state::ParamVectorType& vector, char separator, const QString& original);
+// An error that stopped the calculation; `unreadableSelection` is the field of
+// a selection slot that was no whole number (named as the field the error is
+// about), or empty.
+QString RunErrorText(const std::string& unreadableSelection, const QString& original);
 
 } // namespace gasflow::calcwindow

@@ -1092,7 +1092,7 @@ void TFormR::SpeedButton1Click() {
         SetStatus(QString::fromStdString(outcome.message));
         break;
     case calc::RunStatus::Error:
-        ShowErrorBox(this, RunErrorText(Program().ParamVector, options.separator,
+        ShowErrorBox(this, RunErrorText(outcome.unreadableSelection,
                                         QString::fromStdString(outcome.message)));
         break;
     }

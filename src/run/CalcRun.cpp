@@ -59,7 +59,10 @@ struct Selections {
     int tapping, plateSteel, pipeSteel, method, standard;
 };
 
-Selections ReadSelections(const state::ParamVectorType& vector, char separator) {
+// A selection slot that is no whole number throws its ConversionError with
+// the slot's field name left in `unreadableField`.
+Selections ReadSelections(const state::ParamVectorType& vector, char separator,
+                          std::string& unreadableField) {
     // In the order the run reads them: the units in the order of the
     // conversions, then the tapping, the steels, the method and the standard.
     std::array<Selection, 10> read{{
@@ -75,7 +78,12 @@ Selections ReadSelections(const state::ParamVectorType& vector, char separator) 
         {slot::Standard, 2},
     }};
     for (Selection& s : read) {
-        s.value = text::SlotToInteger(vector[s.stateSlot], separator);
+        try {
+            s.value = text::SlotToInteger(vector[s.stateSlot], separator);
+        } catch (const ConversionError&) {
+            unreadableField = state::SlotName(s.stateSlot);
+            throw;
+        }
     }
     const int standard = read[9].value;
     if (standard >= 0 && standard < read[9].listSize) {
@@ -347,7 +355,8 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
                                  state::NonFiniteFieldText(*field, state.ParamVector[field->slot]));
         }
         RequireReportableInputs(state.ParamVector, options.separator);
-        const Selections s = ReadSelections(state.ParamVector, options.separator);
+        const Selections s =
+            ReadSelections(state.ParamVector, options.separator, outcome.unreadableSelection);
         const auto table = flow::SteelTableOf(static_cast<std::uint8_t>(s.standard));
         const std::string plateSteel =
             options.plateSteelText ? *options.plateSteelText : table[s.plateSteel].name;

@@ -63,6 +63,9 @@ struct RunOutcome {
     // RunOptions::reportMethodError (empty without a reporter, or when the
     // method reported nothing).
     std::string methodMessage;
+    // For status Error from a selection slot that is no whole number: the
+    // field of that slot ("Способ отбора давления"), empty otherwise.
+    std::string unreadableSelection;
     // The error that stopped the run (a gasflow::Error), for status Error.
     std::exception_ptr error;
     // For status Ok: the limits of application that the results pass, in the

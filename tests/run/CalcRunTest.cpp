@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -513,6 +514,36 @@ const SelectionCase kSelectionCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Selections, SelectionTest, testing::ValuesIn(kSelectionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The run names the selection slot that was no whole number only when that
+// is what stopped it: an earlier refusal (a NaN input) names none.
+TEST_F(RunTest, NamesTheUnreadableSelectionOnlyWhenItStoppedTheRun) {
+    struct Case {
+        const char* name;
+        std::function<void(state::ParamVectorType&)> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"half a unit", [](auto& v) { v[slot::DiffPressureUnit] = 1.5; },
+         "Единица перепада давления"},
+        {"half a tapping", [](auto& v) { v[slot::TappingKind] = 0.5; }, "Способ отбора давления"},
+        {"NaN before it",
+         [](auto& v) {
+             v[slot::EdgeRadius] = kNaN;
+             v[slot::TappingKind] = 0.5;
+         },
+         ""},
+        {"tapping beyond the list", [](auto& v) { v[slot::TappingKind] = 3; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadReference(ParamVector, 1, 10);
+        c.change(ParamVector);
+        const RunOutcome outcome = Run();
+        EXPECT_EQ(outcome.status, RunStatus::Error);
+        EXPECT_EQ(outcome.unreadableSelection, c.expected);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Errors inside the calculations end the run: the reset rows read "0,00"; the
