@@ -59,9 +59,6 @@ struct ArchiveLayout {
 // UTF-8 otherwise.
 Encoding DetectEncoding(std::string_view headerBytes);
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(std::string_view bytes);
-
 // The bytes of a line as UTF-8: converted from Windows-1251 for such a file,
 // and also for a line of a UTF-8 file that is no valid UTF-8 (so that every
 // text shown is valid UTF-8).
