@@ -4,6 +4,7 @@
 #include "archive/ArchiveWorkbook.h"
 #include "calcwindow/ArchiveTableModel.h"
 #include "calcwindow/ErrorBox.h"
+#include "calcwindow/ErrorR.h"
 #include "platform/CodePage.h"
 #include "run/CalcRun.h"
 
@@ -16,7 +17,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -51,12 +51,6 @@ QString DefaultChooseXlsx(QWidget* parent) {
                                         QString(), QStringLiteral("Книга Excel (*.xlsx)"));
 }
 
-char LocaleSeparator() {
-    const QString point = QLocale().decimalPoint();
-    return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode())
-                                                          : ',';
-}
-
 QString Number(long double value, char separator) {
     return QString::fromStdString(archive::NumberText(static_cast<double>(value), separator));
 }
@@ -83,7 +77,7 @@ ArchiveWindow::Hooks& ArchiveWindow::hooks() {
 ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
                              const QString& archivePath, int threads)
     : QWidget(owner, Qt::Window), base_(base), archivePath_(archivePath),
-      separator_(LocaleSeparator()) {
+      separator_(LocaleDecimalSeparator()) {
     setObjectName(QStringLiteral("ArchiveWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Пересчёт по архиву: ") + archivePath);
