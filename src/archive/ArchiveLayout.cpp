@@ -13,19 +13,20 @@ struct ColumnNames {
     Column column;
     const char* english;
     const char* russian;
+    const char* heading;
     bool required;
 };
 
 constexpr std::array<ColumnNames, ColumnCount> Names{{
-    {Column::Time, "time", "время", true},
-    {Column::DiffPressure, "dp", "перепад", true},
-    {Column::GaugePressure, "p", "давление", true},
-    {Column::Temperature, "t", "температура", true},
-    {Column::BaroPressure, "baro", "барометр", false},
-    {Column::DensityStd, "rho", "плотность", false},
-    {Column::Nitrogen, "n2", "азот", false},
-    {Column::CarbonDioxide, "co2", "co2", false},
-    {Column::Period, "period", "период", false},
+    {Column::Time, "time", "время", "Время", true},
+    {Column::DiffPressure, "dp", "перепад", "Перепад давления", true},
+    {Column::GaugePressure, "p", "давление", "Избыточное давление", true},
+    {Column::Temperature, "t", "температура", "Температура", true},
+    {Column::BaroPressure, "baro", "барометр", "Барометрическое давление", false},
+    {Column::DensityStd, "rho", "плотность", "Плотность при с.у., кг/м3", false},
+    {Column::Nitrogen, "n2", "азот", "Азот, %", false},
+    {Column::CarbonDioxide, "co2", "co2", "Диоксид углерода, %", false},
+    {Column::Period, "period", "период", "Период, с", false},
 }};
 
 // A UTF-8 text with Latin and Cyrillic capitals made small (А-Я, Ё; two-byte
@@ -88,6 +89,10 @@ const char* ColumnKey(Column column) {
 
 const char* ColumnRussianName(Column column) {
     return Names[static_cast<int>(column)].russian;
+}
+
+const char* ColumnHeading(Column column) {
+    return Names[static_cast<int>(column)].heading;
 }
 
 Encoding DetectEncoding(std::string_view headerBytes) {

@@ -40,6 +40,9 @@ const char* ColumnKey(Column column);
 // The Russian name: "время", "перепад", "давление", "температура",
 // "барометр", "плотность", "азот", "co2", "период".
 const char* ColumnRussianName(Column column);
+// The heading of the column in the recalculation's CSV and workbook, such as
+// "Перепад давления" or "Плотность при с.у., кг/м3".
+const char* ColumnHeading(Column column);
 
 enum class Encoding { Utf8, Cp1251 };
 

@@ -44,28 +44,10 @@ std::string TimeText(const ArchiveRecord& record) {
                        : record.texts[static_cast<int>(Column::Time)];
 }
 
+// A column's heading in the CSV output: the heading with the key that names
+// the column in an archive's header, "Азот, % (n2)".
 std::string CsvHeading(Column column) {
-    switch (column) {
-    case Column::DiffPressure:
-        return "Перепад давления (dp)";
-    case Column::GaugePressure:
-        return "Избыточное давление (p)";
-    case Column::Temperature:
-        return "Температура (t)";
-    case Column::BaroPressure:
-        return "Барометрическое давление (baro)";
-    case Column::DensityStd:
-        return "Плотность при с.у., кг/м3 (rho)";
-    case Column::Nitrogen:
-        return "Азот, % (n2)";
-    case Column::CarbonDioxide:
-        return "Диоксид углерода, % (co2)";
-    case Column::Period:
-        return "Период, с (period)";
-    case Column::Time:
-        break;
-    }
-    return "Время (time)";
+    return std::string(ColumnHeading(column)) + " (" + ColumnKey(column) + ")";
 }
 
 std::string JoinedWarnings(const std::vector<std::string>& warnings) {

@@ -11,30 +11,6 @@ namespace {
 constexpr std::size_t SheetRows = 1048576;
 constexpr int HeadingRow = 4;
 
-const char* InputHeading(Column column) {
-    switch (column) {
-    case Column::DiffPressure:
-        return "Перепад давления";
-    case Column::GaugePressure:
-        return "Избыточное давление";
-    case Column::Temperature:
-        return "Температура";
-    case Column::BaroPressure:
-        return "Барометрическое давление";
-    case Column::DensityStd:
-        return "Плотность при с.у., кг/м3";
-    case Column::Nitrogen:
-        return "Азот, %";
-    case Column::CarbonDioxide:
-        return "Диоксид углерода, %";
-    case Column::Period:
-        return "Период, с";
-    case Column::Time:
-        break;
-    }
-    return "Время";
-}
-
 } // namespace
 
 void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
@@ -57,7 +33,7 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
     }
     std::vector<std::string> headings{"Строка", "Время", "Интервал, с"};
     for (Column c : inputs) {
-        headings.emplace_back(InputHeading(c));
+        headings.emplace_back(ColumnHeading(c));
     }
     for (const char* h : {"Статус", "Причина", "qc, м3/с", "Объём, м3", "Нарастающий объём, м3"}) {
         headings.emplace_back(h);
