@@ -6,6 +6,7 @@
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
 #include "platform/CodePage.h"
+#include "platform/NumberText.h"
 #include "run/CalcRun.h"
 
 #include <QChart>
@@ -52,7 +53,7 @@ QString DefaultChooseXlsx(QWidget* parent) {
 }
 
 QString Number(long double value, char separator) {
-    return QString::fromStdString(archive::NumberText(static_cast<double>(value), separator));
+    return QString::fromStdString(text::ShortestText(static_cast<double>(value), separator));
 }
 
 // Wall time as the chart's time axis takes it: the axis shows local time, so
