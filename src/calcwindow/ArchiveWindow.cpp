@@ -183,6 +183,9 @@ void ArchiveWindow::SetExportsEnabled(bool enabled) {
 }
 
 void ArchiveWindow::Poll() {
+    // Read first: the job stores its layout and pushes its last records before
+    // it reports finished, so once it has, this poll collects everything.
+    const bool finished = run_.Finished();
     if (!layoutSet_ && run_.HasLayout()) {
         model_->SetLayout(run_.Layout());
         layoutSet_ = true;
@@ -194,14 +197,7 @@ void ArchiveWindow::Poll() {
     }
     model_->Append(std::move(fresh));
     progress_->setValue(static_cast<int>(run_.Fraction() * ProgressSteps));
-    if (run_.Finished()) {
-        // The last records may have come after this poll's Collect.
-        std::vector<archive::ArchiveRecord> rest;
-        run_.Collect(rest);
-        for (const archive::ArchiveRecord& record : rest) {
-            totals_.Add(record);
-        }
-        model_->Append(std::move(rest));
+    if (finished) {
         Finish();
     } else {
         ShowTotals();
