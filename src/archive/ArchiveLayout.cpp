@@ -4,7 +4,6 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace gasflow::archive {
 
@@ -14,19 +13,20 @@ struct ColumnNames {
     Column column;
     const char* english;
     const char* russian;
+    const char* heading;
     bool required;
 };
 
 constexpr std::array<ColumnNames, ColumnCount> Names{{
-    {Column::Time, "time", "время", true},
-    {Column::DiffPressure, "dp", "перепад", true},
-    {Column::GaugePressure, "p", "давление", true},
-    {Column::Temperature, "t", "температура", true},
-    {Column::BaroPressure, "baro", "барометр", false},
-    {Column::DensityStd, "rho", "плотность", false},
-    {Column::Nitrogen, "n2", "азот", false},
-    {Column::CarbonDioxide, "co2", "co2", false},
-    {Column::Period, "period", "период", false},
+    {Column::Time, "time", "время", "Время", true},
+    {Column::DiffPressure, "dp", "перепад", "Перепад давления", true},
+    {Column::GaugePressure, "p", "давление", "Избыточное давление", true},
+    {Column::Temperature, "t", "температура", "Температура", true},
+    {Column::BaroPressure, "baro", "барометр", "Барометрическое давление", false},
+    {Column::DensityStd, "rho", "плотность", "Плотность при с.у., кг/м3", false},
+    {Column::Nitrogen, "n2", "азот", "Азот, %", false},
+    {Column::CarbonDioxide, "co2", "co2", "Диоксид углерода, %", false},
+    {Column::Period, "period", "период", "Период, с", false},
 }};
 
 // A UTF-8 text with Latin and Cyrillic capitals made small (А-Я, Ё; two-byte
@@ -74,50 +74,10 @@ std::string Folded(std::string_view text) {
 
 } // namespace
 
-bool IsValidUtf8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        int follow = 0;
-        std::uint32_t code = 0;
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if ((b & 0xE0) == 0xC0) {
-            follow = 1;
-            code = b & 0x1Fu;
-        } else if ((b & 0xF0) == 0xE0) {
-            follow = 2;
-            code = b & 0x0Fu;
-        } else if ((b & 0xF8) == 0xF0) {
-            follow = 3;
-            code = b & 0x07u;
-        } else {
-            return false;
-        }
-        for (int k = 1; k <= follow; ++k) {
-            if (i + k >= bytes.size()) {
-                return false;
-            }
-            const auto c = static_cast<unsigned char>(bytes[i + k]);
-            if ((c & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (c & 0x3Fu);
-        }
-        static constexpr std::uint32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < smallest[follow] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += static_cast<std::size_t>(follow) + 1;
-    }
-    return true;
-}
-
 std::string LineToUtf8(std::string_view bytes, Encoding encoding) {
     const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || (encoding == Encoding::Utf8 && IsValidUtf8(bytes))) {
+    if (ascii || (encoding == Encoding::Utf8 && codepage::IsValidUtf8(bytes))) {
         return std::string(bytes);
     }
     return codepage::Cp1251ToUtf8(bytes);
@@ -131,8 +91,12 @@ const char* ColumnRussianName(Column column) {
     return Names[static_cast<int>(column)].russian;
 }
 
+const char* ColumnHeading(Column column) {
+    return Names[static_cast<int>(column)].heading;
+}
+
 Encoding DetectEncoding(std::string_view headerBytes) {
-    return IsValidUtf8(headerBytes) ? Encoding::Utf8 : Encoding::Cp1251;
+    return codepage::IsValidUtf8(headerBytes) ? Encoding::Utf8 : Encoding::Cp1251;
 }
 
 char DetectDelimiter(std::string_view headerLine) {

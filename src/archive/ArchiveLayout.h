@@ -40,6 +40,9 @@ const char* ColumnKey(Column column);
 // The Russian name: "время", "перепад", "давление", "температура",
 // "барометр", "плотность", "азот", "co2", "период".
 const char* ColumnRussianName(Column column);
+// The heading of the column in the recalculation's CSV and workbook, such as
+// "Перепад давления" or "Плотность при с.у., кг/м3".
+const char* ColumnHeading(Column column);
 
 enum class Encoding { Utf8, Cp1251 };
 
@@ -58,9 +61,6 @@ struct ArchiveLayout {
 // order mark): Windows-1251 when it holds bytes that are no valid UTF-8,
 // UTF-8 otherwise.
 Encoding DetectEncoding(std::string_view headerBytes);
-
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(std::string_view bytes);
 
 // The bytes of a line as UTF-8: converted from Windows-1251 for such a file,
 // and also for a line of a UTF-8 file that is no valid UTF-8 (so that every

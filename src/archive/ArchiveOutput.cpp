@@ -44,28 +44,10 @@ std::string TimeText(const ArchiveRecord& record) {
                        : record.texts[static_cast<int>(Column::Time)];
 }
 
+// A column's heading in the CSV output: the heading with the key that names
+// the column in an archive's header, "Азот, % (n2)".
 std::string CsvHeading(Column column) {
-    switch (column) {
-    case Column::DiffPressure:
-        return "Перепад давления (dp)";
-    case Column::GaugePressure:
-        return "Избыточное давление (p)";
-    case Column::Temperature:
-        return "Температура (t)";
-    case Column::BaroPressure:
-        return "Барометрическое давление (baro)";
-    case Column::DensityStd:
-        return "Плотность при с.у., кг/м3 (rho)";
-    case Column::Nitrogen:
-        return "Азот, % (n2)";
-    case Column::CarbonDioxide:
-        return "Диоксид углерода, % (co2)";
-    case Column::Period:
-        return "Период, с (period)";
-    case Column::Time:
-        break;
-    }
-    return "Время (time)";
+    return std::string(ColumnHeading(column)) + " (" + ColumnKey(column) + ")";
 }
 
 std::string JoinedWarnings(const std::vector<std::string>& warnings) {
@@ -77,34 +59,21 @@ std::string JoinedWarnings(const std::vector<std::string>& warnings) {
 }
 
 std::string JsonTimeOrNull(const std::optional<WallSeconds>& time) {
-    return time ? JsonText(FormatWallTime(*time)) : "null";
+    return time ? text::JsonString(FormatWallTime(*time)) : "null";
 }
 
 } // namespace
 
-std::string NumberText(double value, char separator) {
-    std::string text = text::ShortestText(value);
-    for (char& c : text) {
-        if (c == '.') {
-            c = separator;
-        }
-    }
-    return text;
-}
-
-std::string JsonText(std::string_view text) {
-    return text::JsonString(text);
-}
-
 std::string TotalsText(const Sums& totals, char separator) {
-    std::string text = "Итого: объём " + NumberText(static_cast<double>(totals.volume), separator) +
-                       " м3; записей " + std::to_string(totals.records) + ", из них исключено " +
-                       std::to_string(totals.excluded) + " общей длительностью " +
-                       NumberText(static_cast<double>(totals.excludedSeconds), separator) + " с";
+    std::string line =
+        "Итого: объём " + text::ShortestText(static_cast<double>(totals.volume), separator) +
+        " м3; записей " + std::to_string(totals.records) + ", из них исключено " +
+        std::to_string(totals.excluded) + " общей длительностью " +
+        text::ShortestText(static_cast<double>(totals.excludedSeconds), separator) + " с";
     if (totals.first) {
-        text += "; с " + FormatWallTime(*totals.first) + " по " + FormatWallTime(*totals.last);
+        line += "; с " + FormatWallTime(*totals.first) + " по " + FormatWallTime(*totals.last);
     }
-    return text;
+    return line;
 }
 
 ArchiveOutput::ArchiveOutput(std::ostream& out, OutputFormat format, Grouping grouping,
@@ -135,39 +104,41 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
     const bool ok = record.status == RecordStatus::Ok;
     if (format_ == OutputFormat::Csv) {
         out_ << record.line << ';' << CsvField(TimeText(record)) << ';'
-             << (record.inTimeline ? NumberText(record.interval, separator_) : "");
+             << (record.inTimeline ? text::ShortestText(record.interval, separator_) : "");
         for (int i = 1; i < ColumnCount; ++i) {
             if (layout_.fieldOf[i] >= 0) {
                 out_ << ';' << CsvField(InputAsRead(record, static_cast<Column>(i), separator_));
             }
         }
         out_ << ';' << StatusCode(record.status) << ';' << CsvField(record.reason) << ';'
-             << CsvField(record.message) << ';' << (ok ? NumberText(record.qc, separator_) : "")
-             << ';' << (computed ? CsvField(record.volumeText) : "") << ';'
-             << NumberText(static_cast<double>(cumulative), separator_) << ';'
+             << CsvField(record.message) << ';'
+             << (ok ? text::ShortestText(record.qc, separator_) : "") << ';'
+             << (computed ? CsvField(record.volumeText) : "") << ';'
+             << text::ShortestText(static_cast<double>(cumulative), separator_) << ';'
              << CsvField(JoinedWarnings(record.warnings)) << "\r\n";
         return;
     }
     out_ << "{\"line\": " << record.line << ", \"time\": " << JsonTimeOrNull(record.time)
-         << ", \"interval\": " << (record.inTimeline ? NumberText(record.interval, '.') : "null")
+         << ", \"interval\": " << (record.inTimeline ? text::ShortestText(record.interval) : "null")
          << ", \"inputs\": {";
     bool first = true;
     for (int i = 1; i < ColumnCount; ++i) {
         if (layout_.fieldOf[i] >= 0) {
-            out_ << (first ? "" : ", ") << JsonText(ColumnKey(static_cast<Column>(i))) << ": "
-                 << JsonText(record.texts[i]);
+            out_ << (first ? "" : ", ") << text::JsonString(ColumnKey(static_cast<Column>(i)))
+                 << ": " << text::JsonString(record.texts[i]);
             first = false;
         }
     }
     out_ << "}, \"status\": \"" << StatusCode(record.status)
-         << "\", \"reason\": " << (record.reason.empty() ? "null" : JsonText(record.reason))
-         << ", \"message\": " << (record.message.empty() ? "null" : JsonText(record.message))
-         << ", \"qc\": " << (ok ? NumberText(record.qc, '.') : "null")
-         << ", \"volume\": " << (computed ? JsonText(record.volumeText) : "null")
-         << ", \"cumulative\": " << NumberText(static_cast<double>(cumulative), '.')
+         << "\", \"reason\": " << (record.reason.empty() ? "null" : text::JsonString(record.reason))
+         << ", \"message\": "
+         << (record.message.empty() ? "null" : text::JsonString(record.message))
+         << ", \"qc\": " << (ok ? text::ShortestText(record.qc) : "null")
+         << ", \"volume\": " << (computed ? text::JsonString(record.volumeText) : "null")
+         << ", \"cumulative\": " << text::ShortestText(static_cast<double>(cumulative))
          << ", \"warnings\": [";
     for (std::size_t i = 0; i < record.warnings.size(); ++i) {
-        out_ << (i ? ", " : "") << JsonText(record.warnings[i]);
+        out_ << (i ? ", " : "") << text::JsonString(record.warnings[i]);
     }
     out_ << "]}\n";
 }
@@ -176,15 +147,15 @@ void ArchiveOutput::Row(const GroupRow& row) {
     const Sums& s = row.sums;
     if (format_ == OutputFormat::Csv) {
         out_ << FormatWallTime(row.start) << ';'
-             << NumberText(static_cast<double>(s.volume), separator_) << ';' << s.records << ';'
-             << s.excluded << ';' << NumberText(static_cast<double>(s.excludedSeconds), separator_)
-             << "\r\n";
+             << text::ShortestText(static_cast<double>(s.volume), separator_) << ';' << s.records
+             << ';' << s.excluded << ';'
+             << text::ShortestText(static_cast<double>(s.excludedSeconds), separator_) << "\r\n";
         return;
     }
-    out_ << "{\"start\": " << JsonText(FormatWallTime(row.start))
-         << ", \"volume\": " << NumberText(static_cast<double>(s.volume), '.')
+    out_ << "{\"start\": " << text::JsonString(FormatWallTime(row.start))
+         << ", \"volume\": " << text::ShortestText(static_cast<double>(s.volume))
          << ", \"records\": " << s.records << ", \"excluded\": " << s.excluded
-         << ", \"excluded_seconds\": " << NumberText(static_cast<double>(s.excludedSeconds), '.')
+         << ", \"excluded_seconds\": " << text::ShortestText(static_cast<double>(s.excludedSeconds))
          << "}\n";
 }
 
@@ -192,10 +163,10 @@ void ArchiveOutput::Totals(const Sums& totals) {
     if (format_ != OutputFormat::Json) {
         return;
     }
-    out_ << "{\"totals\": {\"volume\": " << NumberText(static_cast<double>(totals.volume), '.')
+    out_ << "{\"totals\": {\"volume\": " << text::ShortestText(static_cast<double>(totals.volume))
          << ", \"records\": " << totals.records << ", \"excluded\": " << totals.excluded
          << ", \"excluded_seconds\": "
-         << NumberText(static_cast<double>(totals.excludedSeconds), '.')
+         << text::ShortestText(static_cast<double>(totals.excludedSeconds))
          << ", \"first\": " << JsonTimeOrNull(totals.first)
          << ", \"last\": " << JsonTimeOrNull(totals.last) << "}}\n";
 }

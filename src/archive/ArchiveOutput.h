@@ -10,7 +10,6 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 
 namespace gasflow::archive {
 
@@ -48,12 +47,5 @@ private:
 // The totals for the user, one line: the volume, the records, how many were
 // excluded and for how long, and the first and last time.
 std::string TotalsText(const Sums& totals, char separator);
-
-// The shortest text that reads back as `value`, with `separator` for the
-// decimal point ("3600", "13558.5108", "1.5e-07").
-std::string NumberText(double value, char separator);
-
-// `text` (UTF-8) as a JSON string literal, quotes included (text::JsonString).
-std::string JsonText(std::string_view text);
 
 } // namespace gasflow::archive

@@ -11,42 +11,6 @@ namespace {
 constexpr std::size_t SheetRows = 1048576;
 constexpr int HeadingRow = 4;
 
-std::string ColumnLetters(int column) {
-    std::string letters;
-    for (int n = column; n > 0; n = (n - 1) / 26) {
-        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-    }
-    return letters;
-}
-
-std::string Address(int column, std::size_t row) {
-    return ColumnLetters(column) + std::to_string(row);
-}
-
-const char* InputHeading(Column column) {
-    switch (column) {
-    case Column::DiffPressure:
-        return "Перепад давления";
-    case Column::GaugePressure:
-        return "Избыточное давление";
-    case Column::Temperature:
-        return "Температура";
-    case Column::BaroPressure:
-        return "Барометрическое давление";
-    case Column::DensityStd:
-        return "Плотность при с.у., кг/м3";
-    case Column::Nitrogen:
-        return "Азот, %";
-    case Column::CarbonDioxide:
-        return "Диоксид углерода, %";
-    case Column::Period:
-        return "Период, с";
-    case Column::Time:
-        break;
-    }
-    return "Время";
-}
-
 } // namespace
 
 void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
@@ -69,59 +33,60 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
     }
     std::vector<std::string> headings{"Строка", "Время", "Интервал, с"};
     for (Column c : inputs) {
-        headings.emplace_back(InputHeading(c));
+        headings.emplace_back(ColumnHeading(c));
     }
     for (const char* h : {"Статус", "Причина", "qc, м3/с", "Объём, м3", "Нарастающий объём, м3"}) {
         headings.emplace_back(h);
     }
     for (std::size_t i = 0; i < headings.size(); ++i) {
-        book.SetText(Address(static_cast<int>(i) + 1, HeadingRow), headings[i]);
+        book.SetText(xlsx::AddressText({static_cast<int>(i) + 1, HeadingRow}), headings[i]);
     }
 
-    std::size_t row = HeadingRow + 1;
+    int row = HeadingRow + 1;
     for (std::size_t r = 0; r < records.size(); ++r, ++row) {
         const ArchiveRecord& record = records[r];
         int column = 1;
-        book.SetNumber(Address(column++, row), static_cast<double>(record.line));
-        book.SetText(Address(column++, row), record.time
-                                                 ? FormatWallTime(*record.time)
-                                                 : record.texts[static_cast<int>(Column::Time)]);
+        book.SetNumber(xlsx::AddressText({column++, row}), static_cast<double>(record.line));
+        book.SetText(xlsx::AddressText({column++, row}),
+                     record.time ? FormatWallTime(*record.time)
+                                 : record.texts[static_cast<int>(Column::Time)]);
         if (record.inTimeline) {
-            book.SetNumber(Address(column, row), record.interval);
+            book.SetNumber(xlsx::AddressText({column, row}), record.interval);
         }
         ++column;
         for (Column c : inputs) {
             if (record.Has(c)) {
-                book.SetNumber(Address(column, row), record.Value(c));
+                book.SetNumber(xlsx::AddressText({column, row}), record.Value(c));
             } else {
-                book.SetText(Address(column, row), record.texts[static_cast<int>(c)]);
+                book.SetText(xlsx::AddressText({column, row}), record.texts[static_cast<int>(c)]);
             }
             ++column;
         }
-        book.SetText(Address(column++, row), StatusCode(record.status));
-        book.SetText(Address(column++, row), record.message);
+        book.SetText(xlsx::AddressText({column++, row}), StatusCode(record.status));
+        book.SetText(xlsx::AddressText({column++, row}), record.message);
         if (!record.Excluded()) {
-            book.SetNumber(Address(column, row), record.qc);
-            book.SetNumber(Address(column + 1, row), record.volume);
+            book.SetNumber(xlsx::AddressText({column, row}), record.qc);
+            book.SetNumber(xlsx::AddressText({column + 1, row}), record.volume);
         }
         column += 2;
-        book.SetNumber(Address(column, row), (*input.cumulative)[r]);
+        book.SetNumber(xlsx::AddressText({column, row}), (*input.cumulative)[r]);
     }
 
     row += 1;
     const char* dayHeadings[] = {"Газовые сутки", "Объём, м3", "Записей", "Исключено записей",
                                  "Исключено, с"};
     for (int i = 0; i < 5; ++i) {
-        book.SetText(Address(i + 1, row), dayHeadings[i]);
+        book.SetText(xlsx::AddressText({i + 1, row}), dayHeadings[i]);
     }
-    book.SetText(Address(6, row), "Начало суток: " + std::to_string(input.dayStartHour) + " ч");
+    book.SetText(xlsx::AddressText({6, row}),
+                 "Начало суток: " + std::to_string(input.dayStartHour) + " ч");
     ++row;
     for (const GroupRow& day : input.days) {
-        book.SetText(Address(1, row), FormatWallTime(day.start));
-        book.SetNumber(Address(2, row), static_cast<double>(day.sums.volume));
-        book.SetNumber(Address(3, row), static_cast<double>(day.sums.records));
-        book.SetNumber(Address(4, row), static_cast<double>(day.sums.excluded));
-        book.SetNumber(Address(5, row), static_cast<double>(day.sums.excludedSeconds));
+        book.SetText(xlsx::AddressText({1, row}), FormatWallTime(day.start));
+        book.SetNumber(xlsx::AddressText({2, row}), static_cast<double>(day.sums.volume));
+        book.SetNumber(xlsx::AddressText({3, row}), static_cast<double>(day.sums.records));
+        book.SetNumber(xlsx::AddressText({4, row}), static_cast<double>(day.sums.excluded));
+        book.SetNumber(xlsx::AddressText({5, row}), static_cast<double>(day.sums.excludedSeconds));
         ++row;
     }
     book.SaveAs(output);

@@ -1,6 +1,7 @@
 #include "calcwindow/ArchiveTableModel.h"
 
 #include "archive/ArchiveOutput.h"
+#include "platform/NumberText.h"
 
 #include <QColor>
 
@@ -86,7 +87,7 @@ int ArchiveTableModel::columnCount(const QModelIndex& parent) const {
 QString ArchiveTableModel::Cell(const archive::ArchiveRecord& r, std::size_t row,
                                 int column) const {
     const auto number = [this](double v) {
-        return QString::fromStdString(archive::NumberText(v, separator_));
+        return QString::fromStdString(text::ShortestText(v, separator_));
     };
     if (column == 0) {
         return QString::number(r.line);

@@ -4,7 +4,9 @@
 #include "archive/ArchiveWorkbook.h"
 #include "calcwindow/ArchiveTableModel.h"
 #include "calcwindow/ErrorBox.h"
+#include "calcwindow/ErrorR.h"
 #include "platform/CodePage.h"
+#include "platform/NumberText.h"
 #include "run/CalcRun.h"
 
 #include <QChart>
@@ -16,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -51,14 +52,8 @@ QString DefaultChooseXlsx(QWidget* parent) {
                                         QString(), QStringLiteral("Книга Excel (*.xlsx)"));
 }
 
-char LocaleSeparator() {
-    const QString point = QLocale().decimalPoint();
-    return point.size() == 1 && point[0].unicode() < 0x80 ? static_cast<char>(point[0].unicode())
-                                                          : ',';
-}
-
 QString Number(long double value, char separator) {
-    return QString::fromStdString(archive::NumberText(static_cast<double>(value), separator));
+    return QString::fromStdString(text::ShortestText(static_cast<double>(value), separator));
 }
 
 // Wall time as the chart's time axis takes it: the axis shows local time, so
@@ -83,7 +78,7 @@ ArchiveWindow::Hooks& ArchiveWindow::hooks() {
 ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
                              const QString& archivePath, int threads)
     : QWidget(owner, Qt::Window), base_(base), archivePath_(archivePath),
-      separator_(LocaleSeparator()) {
+      separator_(LocaleDecimalSeparator()) {
     setObjectName(QStringLiteral("ArchiveWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Пересчёт по архиву: ") + archivePath);
@@ -188,6 +183,9 @@ void ArchiveWindow::SetExportsEnabled(bool enabled) {
 }
 
 void ArchiveWindow::Poll() {
+    // Read first: the job stores its layout and pushes its last records before
+    // it reports finished, so once it has, this poll collects everything.
+    const bool finished = run_.Finished();
     if (!layoutSet_ && run_.HasLayout()) {
         model_->SetLayout(run_.Layout());
         layoutSet_ = true;
@@ -199,14 +197,7 @@ void ArchiveWindow::Poll() {
     }
     model_->Append(std::move(fresh));
     progress_->setValue(static_cast<int>(run_.Fraction() * ProgressSteps));
-    if (run_.Finished()) {
-        // The last records may have come after this poll's Collect.
-        std::vector<archive::ArchiveRecord> rest;
-        run_.Collect(rest);
-        for (const archive::ArchiveRecord& record : rest) {
-            totals_.Add(record);
-        }
-        model_->Append(std::move(rest));
+    if (finished) {
         Finish();
     } else {
         ShowTotals();

@@ -18,7 +18,4 @@ namespace gasflow::cli {
 int RunArchiveCli(const std::vector<std::string>& args, char localeSeparator, std::ostream& out,
                   std::ostream& err, bool errIsTerminal);
 
-// True when `err` is the process's standard error and that is a terminal.
-bool IsTerminalStderr(const std::ostream& err);
-
 } // namespace gasflow::cli

@@ -8,6 +8,10 @@
 
 namespace gasflow::cli {
 
+// True when `err` is the process's standard error and that is a terminal,
+// where a progress bar can be drawn.
+bool IsTerminalStderr(const std::ostream& err);
+
 class ProgressBar {
 public:
     // `totalBytes` is the size of the input (0 when unknown: no time left is shown).

@@ -319,9 +319,13 @@ std::string ColumnLetters(int column) {
     return letters;
 }
 
+} // namespace
+
 std::string AddressText(CellAddress address) {
     return ColumnLetters(address.column) + std::to_string(address.row);
 }
+
+namespace {
 
 // Parses a cell reference of the sheet's own XML; false when it is none.
 bool TryParseAddress(std::string_view text, CellAddress& address) {

@@ -22,6 +22,9 @@ struct CellAddress {
 // "'%s' is not a valid cell address".
 CellAddress ParseCellAddress(std::string_view address);
 
+// The text of a cell address: {2, 43} is "B43".
+std::string AddressText(CellAddress address);
+
 class Workbook {
 public:
     // A new workbook made from the template at `templatePath` (an .xlsx file of

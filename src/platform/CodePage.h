@@ -3,11 +3,20 @@
 // UTF-8, which the program uses inside. Also the conversion of UTF-8 texts to
 // file-system paths, so that Cyrillic file names work on every platform.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace gasflow::codepage {
+
+// The length of the well-formed UTF-8 sequence at the start of `text` (which
+// is not empty), 0 when its first byte starts none (a stray continuation byte,
+// an overlong form, a surrogate, a code point above U+10FFFF or a cut sequence).
+std::size_t Utf8SequenceLength(std::string_view text);
+
+// True when `bytes` is well-formed UTF-8: a series of such sequences.
+bool IsValidUtf8(std::string_view bytes);
 
 // Bytes with no character in Windows-1251 (0x98) become U+FFFD.
 std::string Cp1251ToUtf8(std::string_view bytes);

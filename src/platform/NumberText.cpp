@@ -394,4 +394,10 @@ std::string ShortestText(double value) {
     return std::string(buffer, end);
 }
 
+std::string ShortestText(double value, char separator) {
+    std::string text = ShortestText(value);
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
 } // namespace gasflow::text

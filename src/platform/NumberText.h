@@ -27,6 +27,9 @@ std::string FormatFixed(long double value, int precision, int decimals, char sep
 // exponent as std::to_chars writes them ("0.1", "13558.5108", "1e+300", "-0").
 // For machine-read outputs: JSON, the report's cells, arguments between programs.
 std::string ShortestText(double value);
+// The same with `separator` for the decimal point ("3600", "13558,5108",
+// "1,5e-07"): for the numbers a user reads, such as the archive's outputs.
+std::string ShortestText(double value, char separator);
 
 // The text-to-number conversion of the Enter key: optional blanks (spaces)
 // around it, optional sign, digits with the separator (at least one digit, on

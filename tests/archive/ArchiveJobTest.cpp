@@ -165,6 +165,24 @@ TEST(ArchiveJob, CancelStopsBetweenBatches) {
 }
 
 // Per-record volumes summed by hand into the gas days that start at 10:00.
+// The CSV heading by record names each input column in Russian with the key
+// of the archive's header in brackets, in the order of the columns.
+TEST(ArchiveOutput, CsvHeadingNamesEveryInputColumn) {
+    ArchiveLayout layout;
+    for (int i = 0; i < ColumnCount; ++i) {
+        layout.fieldOf[i] = i;
+    }
+    std::ostringstream out;
+    ArchiveOutput(out, OutputFormat::Csv, Grouping::Record, layout, ',').Begin();
+    EXPECT_EQ(out.str(), "\xEF\xBB\xBF"
+                         "Строка;Время;Интервал, с;Перепад давления (dp);Избыточное давление (p);"
+                         "Температура (t);Барометрическое давление (baro);"
+                         "Плотность при с.у., кг/м3 (rho);Азот, % (n2);"
+                         "Диоксид углерода, % (co2);Период, с (period);"
+                         "Статус;Причина;Сообщение;qc, м3/с;Объём, м3;Нарастающий объём, м3;"
+                         "Замечания\r\n");
+}
+
 TEST(ArchiveTotals, GasDaysAcrossTheDayStart) {
     const calc::CalcState base = OpenedReference();
     // Three-hourly records over two days, one of them refused (zero Δp) and

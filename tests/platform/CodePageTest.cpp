@@ -108,6 +108,41 @@ TEST(CodePage, CharactersWithoutByteBecomeQuestionMarks) {
     }
 }
 
+// The boundaries of well-formed UTF-8 (the table of well-formed byte
+// sequences of the Unicode Standard, chapter 3, table 3-7).
+TEST(CodePage, WellFormedUtf8) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool valid;
+        std::size_t firstLength; // of the sequence at the start
+    } cases[] = {
+        {"ASCII", "az", true, 1},
+        {"Cyrillic", "\xD0\xB0\xD1\x8F", true, 2}, // ая
+        {"Smallest two-byte", "\xC2\x80", true, 2},
+        {"Overlong two-byte", "\xC1\xBF", false, 0},
+        {"Smallest three-byte", "\xE0\xA0\x80", true, 3},
+        {"Overlong three-byte", "\xE0\x9F\xBF", false, 0},
+        {"Last before the surrogates", "\xED\x9F\xBF", true, 3},
+        {"Surrogate", "\xED\xA0\x80", false, 0},
+        {"Smallest four-byte", "\xF0\x90\x80\x80", true, 4},
+        {"Overlong four-byte", "\xF0\x8F\xBF\xBF", false, 0},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF", true, 4},
+        {"Above U+10FFFF", "\xF4\x90\x80\x80", false, 0},
+        {"Lead byte F5", "\xF5\x80\x80\x80", false, 0},
+        {"Stray continuation byte", "\x80", false, 0},
+        {"Cut sequence", "\xE2\x82", false, 0},
+        {"Cut at the end", "a\xD0", false, 1},
+        {"Windows-1251", "\xCF\xF0\xE8", false, 0}, // При
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
+        EXPECT_EQ(Utf8SequenceLength(c.bytes), c.firstLength);
+    }
+    EXPECT_TRUE(IsValidUtf8(""));
+}
+
 TEST(CodePage, CyrillicPathsReachTheFileSystem) {
     const std::string folderName = "Сохранение";
     const std::string fileName = "газ-Ёё 1.kvr";

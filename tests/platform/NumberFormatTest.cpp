@@ -21,6 +21,7 @@ using gasflow::testing::Separators;
 using gasflow::testing::WithSeparator;
 using gasflow::text::FormatFixed;
 using gasflow::text::FormatGeneral;
+using gasflow::text::ShortestText;
 
 struct GeneralCase {
     const char* name;
@@ -161,5 +162,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedFormat,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     SeparatorName(std::get<1>(info.param));
                          });
+
+// The shortest round-trip text with the user's separator: the digits and
+// exponent of std::to_chars (Python's repr writes the same for these values),
+// the point replaced by the separator.
+TEST(ShortestTextWithSeparator, ReplacesThePoint) {
+    const struct {
+        const char* name;
+        double value;
+        const char* expected; // with ',' as separator
+    } cases[] = {
+        {"Whole", 3600.0, "3600"},  {"Fraction", 13558.5108, "13558,5108"},
+        {"Tenth", 0.1, "0,1"},      {"Small", 1.5e-07, "1,5e-07"},
+        {"Large", 1e300, "1e+300"}, {"Negative", -2.25, "-2,25"},
+    };
+    for (char separator : Separators) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + SeparatorName(separator));
+            EXPECT_EQ(ShortestText(c.value, separator), WithSeparator(c.expected, separator));
+        }
+    }
+}
 
 } // namespace
