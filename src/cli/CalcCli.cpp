@@ -1,6 +1,7 @@
 #include "cli/CalcCli.h"
 
 #include "cli/ArchiveCli.h"
+#include "cli/ProgressBar.h"
 #include "cli/ReportRequest.h"
 #include "cli/RunProgram.h"
 
