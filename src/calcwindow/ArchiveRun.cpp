@@ -4,6 +4,7 @@
 #include "archive/ArchiveReader.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,9 +30,11 @@ void ArchiveRun::Start(const calc::CalcState& base, const std::string& path, cha
 
 void ArchiveRun::Work(std::string path, char separator, int threads) {
     try {
-        std::ifstream in(codepage::PathFromUtf8(path), std::ios::binary);
-        if (!in) {
-            throw FileError("Архив " + path + " не открыт: File not found", 2);
+        std::ifstream in;
+        try {
+            in = platform::OpenRegularFile(codepage::PathFromUtf8(path));
+        } catch (const FileError& e) {
+            throw FileError(std::string("Архив не открыт: ") + e.what(), e.code());
         }
         archive::ArchiveReader reader(in, archive::ParamFilePeriodSeconds(base_.ParamVector));
         {

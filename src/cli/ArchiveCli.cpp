@@ -8,6 +8,7 @@
 #include "files/ParamFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 #include "run/CalcRun.h"
 
 #include <CLI/CLI.hpp>
@@ -190,10 +191,11 @@ int RunArchiveCli(const std::vector<std::string>& args, char localeSeparator, st
         return ExitJobFailed;
     }
 
-    std::ifstream archiveStream(codepage::PathFromUtf8(a.archiveFile), std::ios::binary);
-    if (!archiveStream) {
-        err << "gasflow-calc archive: архив " << a.archiveFile
-            << " не открыт: " << files::IoErrorText(2) << '\n';
+    std::ifstream archiveStream;
+    try {
+        archiveStream = platform::OpenRegularFile(codepage::PathFromUtf8(a.archiveFile));
+    } catch (const FileError& e) {
+        err << "gasflow-calc archive: архив не открыт: " << e.what() << '\n';
         return ExitJobFailed;
     }
     std::error_code sizeError;

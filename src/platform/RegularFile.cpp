@@ -31,7 +31,7 @@ void RequireRegularFile(const fs::path& path) {
     }
 }
 
-std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
+std::ifstream OpenRegularFile(const fs::path& path) {
     RequireRegularFile(path);
     errno = 0;
     std::ifstream in(path, std::ios::binary);
@@ -39,6 +39,11 @@ std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
         const int err = errno != 0 ? errno : ENOENT;
         throw FileError(CannotOpen(path) + std::generic_category().message(err), err);
     }
+    return in;
+}
+
+std::string ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
+    std::ifstream in = OpenRegularFile(path);
     // Read in growing chunks up to one byte past the bound (to tell a file of
     // exactly maxBytes from a longer one): a buffer of the whole bound would
     // be zero-filled page by page, which costs a small file far more than its

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace gasflow::platform {
@@ -13,6 +14,11 @@ namespace gasflow::platform {
 // when `path` exists and is not a regular file (a folder, a FIFO, a device,
 // a socket). A missing path passes: opening it reports that.
 void RequireRegularFile(const std::filesystem::path& path);
+
+// The regular file `path` opened for reading (binary). Throws FileError
+// "Cannot open file "<path>". <reason>" when it cannot be opened (the system's
+// reason) or is no regular file ("Not a regular file": a FIFO would block).
+std::ifstream OpenRegularFile(const std::filesystem::path& path);
 
 // The whole contents of the regular file `path`. Throws FileError "Cannot open
 // file "<path>". <reason>" when it cannot be opened or is no regular file, and

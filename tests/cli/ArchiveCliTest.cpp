@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using gasflow::testing_support::PrintTo;
@@ -267,6 +271,8 @@ const StatusCase StatusCases[] = {
     {"ParamFileShort", {"short.kvr", "A"}, 2, "Read beyond end of file"},
     {"ParamFileBadSelection", {"badunit.kvr", "A"}, 2, "Файл параметров"},
     {"ArchiveMissing", {"P", "absent.csv"}, 2, "absent.csv"},
+    {"ArchiveMissingSaysWhy", {"P", "absent.csv"}, 2, "No such file or directory"},
+    {"ArchiveIsAFolder", {"P", "folder.csv"}, 2, "Not a regular file"},
     {"ArchiveHeaderUnknown", {"P", "bad-header.csv"}, 2, "«temp»"},
     {"UnknownFormat", {"P", "A", "--format", "xml"}, 64, "--format"},
     {"UnknownGrouping", {"P", "A", "--by", "week"}, 64, "--by"},
@@ -287,6 +293,7 @@ TEST_P(ArchiveExitStatus, StatusAndMessage) {
     std::memcpy(bad.data() + 8 * state::slot::BaroPressureUnit, &unit, 8);
     Write("badunit.kvr", bad);
     Write("bad-header.csv", "time;dp;p;temp\n");
+    fs::create_directories(dir / "folder.csv");
     const std::string good = Write("good.csv", "time;dp;p;t\n2025-01-01 00:00;0,2;9;10\n");
     std::vector<std::string> args{"archive"};
     for (const std::string& a : c.args) {
@@ -306,6 +313,16 @@ TEST_P(ArchiveExitStatus, StatusAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Archive, ArchiveExitStatus, testing::ValuesIn(StatusCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A FIFO named as the archive would block the reader for ever: refused at once.
+TEST_F(ArchiveCliTest, AFifoAsTheArchiveIsRefusedWithoutWaiting) {
+    const fs::path fifo = dir / "pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Run({"archive", Examples + "/reference-gost8586.kvr", fifo.string()}), 2);
+    EXPECT_TRUE(Contains(err.str(), "Not a regular file")) << err.str();
+}
+#endif
 
 TEST_F(ArchiveCliTest, HelpListsTheOptions) {
     EXPECT_EQ(Run({"archive", "--help"}), 0);
