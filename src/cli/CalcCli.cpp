@@ -5,7 +5,7 @@
 #include "cli/ReportRequest.h"
 #include "cli/RunProgram.h"
 
-#include "files/ParamFile.h"
+#include "files/FileCalculation.h"
 #include "files/Report.h"
 #include "limits/ApplicationLimits.h"
 #include "platform/CodePage.h"
@@ -137,58 +137,7 @@ std::size_t CharacterCount(std::string_view text) {
     }));
 }
 
-// One file's outcome, as the output shows it.
-struct FileOutcome {
-    const char* status = "ok";
-    const char* reason = nullptr;
-    std::string message;
-    bool hasMessage = false;
-    bool tableShown = false;
-    std::vector<limits::Finding> findings; // of an ok calculation
-};
-
-FileOutcome Calculate(calc::CalcState& state, const std::string& file, char separator) {
-    FileOutcome result;
-    try {
-        if (!files::Open(state, file, separator)) {
-            throw FileError(files::IoErrorText(2), 2);
-        }
-    } catch (const FileError& e) {
-        result = FileOutcome{"error", "file", e.what(), true, false, {}};
-        return result;
-    } catch (const Error& e) {
-        // A file whose contents the window could not show.
-        result = FileOutcome{"error", "bad-file", e.what(), true, false, {}};
-        return result;
-    }
-
-    calc::RunOptions options;
-    options.separator = separator;
-    // The method's text is kept in the outcome and written with the others.
-    options.reportMethodError = [](const std::string&) {};
-    const calc::RunOutcome outcome = calc::RunCalculation(state, options);
-    result.reason = calc::ReasonCode(outcome);
-    switch (outcome.status) {
-    case calc::RunStatus::Ok:
-        result.status = "ok";
-        result.tableShown = true;
-        result.findings = outcome.findings;
-        break;
-    case calc::RunStatus::Refused:
-        result.status = "refused";
-        result.hasMessage = true;
-        // The method's own text is what the user sees when it refuses.
-        result.message = calc::ShownMessage(outcome);
-        result.tableShown = true;
-        break;
-    case calc::RunStatus::Error:
-        result.status = "error";
-        result.hasMessage = true;
-        result.message = outcome.message;
-        break;
-    }
-    return result;
-}
+using files::FileOutcome;
 
 // A double as a JSON number in its shortest round-trip form, or null.
 std::string JsonNumber(const std::optional<double>& value) {
@@ -432,7 +381,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
     bool warned = false;
     for (const std::string& file : arguments.files) {
         calc::CalcState state = fresh;
-        const FileOutcome outcome = Calculate(state, file, arguments.separator);
+        const FileOutcome outcome = files::CalculateFile(state, file, arguments.separator);
         if (arguments.format == Format::Json) {
             WriteJson(out, state, file, outcome);
         } else {

@@ -188,6 +188,11 @@ ParamDisplay ShowParamVector(const ParamVectorType& vector, char separator, int 
     return display;
 }
 
+void CheckShowable(const ParamVectorType& vector, const std::string& path, char separator) {
+    RequireFiniteFields(vector, path);
+    ShowParamVector(vector, separator); // refuses a selection the controls cannot show
+}
+
 bool Open(calc::CalcState& state, const std::string& path, char separator) {
     const fs::path file = codepage::PathFromUtf8(path);
     std::error_code ec;
@@ -196,8 +201,7 @@ bool Open(calc::CalcState& state, const std::string& path, char separator) {
     }
     ParamVectorType loaded{};
     ReadRecords(file, loaded);
-    RequireFiniteFields(loaded, path);
-    ShowParamVector(loaded, separator); // refuses a selection the controls cannot show
+    CheckShowable(loaded, path, separator);
 
     fs::path absolute = fs::absolute(file, ec);
     state.ParamVector = loaded;

@@ -33,6 +33,12 @@ struct ParamDisplay {
 ParamDisplay ShowParamVector(const state::ParamVectorType& vector, char separator, int digits = 6,
                              int precision = 9);
 
+// The checks Open makes on the vector of the file at `path` before taking it:
+// NonFiniteValue naming the file and the field for NaN or an infinity in a
+// slot the window shows or the calculation reads, ConversionError for a
+// selection slot that ShowParamVector (with `separator`) refuses.
+void CheckShowable(const state::ParamVectorType& vector, const std::string& path, char separator);
+
 // The commands work on the parameter vector, the file binding and the flags
 // of a calculation state.
 

@@ -1,1 +1,2 @@
 target_sources(gasflow_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ParamFile.cpp)
+target_sources(gasflow_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FileCalculation.cpp)
