@@ -73,7 +73,7 @@ py::dict ReadArchive(const std::string& path, const Params& params) {
         while (reader.Next(record)) {
             lines.push_back(record.line);
             times.push_back(record.time ? *record.time : NoTime);
-            intervals.push_back(record.interval);
+            intervals.push_back(record.inTimeline ? record.interval : NaN);
             faults.push_back(record.readFault);
             for (std::size_t c = 0; c < ValueColumns.size(); ++c) {
                 const ValueColumn& vc = ValueColumns[c];
@@ -114,7 +114,8 @@ record's period. Returns a dict of arrays, one element per record (line) in
 file order:
   line        int64, line number in the file (the header is line 1)
   time        datetime64[s], the record's wall time (NaT where unread)
-  period      float64, the record's interval [s]
+  period      float64, the record's interval [s] (NaN for a line with no
+              place in the time line)
   dp, p, t, baro, rho, n2, co2
               float64, the record's values in the parameter file's units
               (from `params` where the line leaves them out; NaN on a line

@@ -96,8 +96,9 @@ std::vector<py::ssize_t> Broadcast(std::vector<Input>& inputs) {
     }
     py::list views = broadcast;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
+        // A C-ordered copy keeps the shape, a 0-d one included.
         inputs[i].values = py::array_t<double, py::array::c_style | py::array::forcecast>(
-            numpy.attr("ascontiguousarray")(views[i]));
+            numpy.attr("array")(views[i], "dtype"_a = "float64", "order"_a = "C"));
     }
     const py::array& first = inputs.front().values;
     return std::vector<py::ssize_t>(first.shape(), first.shape() + first.ndim());
