@@ -18,6 +18,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -266,6 +267,16 @@ void RegisterMany(py::module_& module) {
         codes[i] = py::str(FindingBits[i]);
     }
     module.attr("FINDING_CODES") = codes;
+    // The corrections the flow carries are findings of severity info; every
+    // other finding is a warning (the standard does not cover the result).
+    unsigned warnings = 0;
+    for (std::size_t i = 0; i < FindingBits.size(); ++i) {
+        const std::string_view code = FindingBits[i];
+        if (code != "roughness-corrected" && code != "edge-corrected") {
+            warnings |= 1u << i;
+        }
+    }
+    module.attr("WARNING_MASK") = warnings;
     module.attr("STATUS_OK") = StatusOk;
     module.attr("STATUS_REFUSED") = StatusRefused;
     module.attr("STATUS_ERROR") = StatusError;

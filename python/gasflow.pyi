@@ -17,6 +17,8 @@ ROW_NAMES: dict[str, int]
 """Readable names of the rows of the results table: {"Re": 35, ...}."""
 FINDING_CODES: tuple[str, ...]
 """Finding codes by bit of calculate_many's findings mask (bit 0 first)."""
+WARNING_MASK: int
+"""The bits of the findings mask whose findings are warnings (not info)."""
 STATUS_OK: int
 STATUS_REFUSED: int
 STATUS_ERROR: int

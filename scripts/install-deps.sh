@@ -11,6 +11,7 @@ packages=(
     libcli11-dev
     libzip-dev libpugixml-dev
     python3 python3-openpyxl
+    python3-dev pybind11-dev python3-numpy python3-dask python3-distributed
     xvfb xauth xdotool xclip x11-utils imagemagick
     qt6-translations-l10n
     dpkg-dev file lintian desktop-file-utils

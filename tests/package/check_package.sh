@@ -110,4 +110,17 @@ echo "$help" | grep -qF "$root/usr/share/gasflow/" || fail "--help does not name
 echo "$help" | grep -qF "$user/home/.local/share/gasflow/" ||
     fail "--help does not name the listing folder"
 
+# 4. The Python module, where the build made one: imported from the package's
+# dist-packages by Debian's interpreter, with the figures of gasflow-calc.
+module=$(find "$root/usr/lib/python3/dist-packages" -maxdepth 1 -name 'gasflow.cpython-*.so' \
+    2>/dev/null | head -n 1)
+if [ -n "$module" ]; then
+    [ -f "$root/usr/lib/python3/dist-packages/gasflow.pyi" ] || fail "no type stubs gasflow.pyi"
+    volume=$(run PYTHONPATH="$root/usr/lib/python3/dist-packages" "${as_user[@]}" \
+        /usr/bin/python3 -c 'import gasflow
+print(gasflow.calculate(gasflow.read_params("reference-gost8586.kvr")).volume_text)') ||
+        fail "the Python module does not import or calculate"
+    [ "$volume" = "13558,511" ] || fail "the Python module gives the volume $volume"
+fi
+
 echo "package test passed"

@@ -50,6 +50,8 @@ class ManyMatchesCalculate(unittest.TestCase):
                     self.assertEqual(out["flow_rate"][i], r.flow_rate)
                     mask = sum(1 << gasflow.FINDING_CODES.index(f.code) for f in r.findings)
                     self.assertEqual(out["findings"][i], mask)
+                    warned = any(f.severity == "warning" for f in r.findings)
+                    self.assertEqual(bool(out["findings"][i] & gasflow.WARNING_MASK), warned)
 
     def test_broadcasting_threads_and_optional_columns(self):
         base = gasflow.read_params(EXAMPLE)
