@@ -205,10 +205,13 @@ self.path. Raises FileError when the file cannot be written.)");
         "copy", [](const Params& p) { return p; }, "An independent copy.");
     params.def("__copy__", [](const Params& p) { return p; });
     params.def("__deepcopy__", [](const Params& p, py::dict) { return p; });
-    params.def("__eq__", [](const Params& a, const Params& b) {
-        // Slot by slot, bit for bit (NaN equals the same NaN).
-        return std::memcmp(a.vector.data(), b.vector.data(), sizeof(a.vector)) == 0;
-    });
+    params.def(
+        "__eq__",
+        [](const Params& a, const Params& b) {
+            // Slot by slot, bit for bit (NaN equals the same NaN).
+            return std::memcmp(a.vector.data(), b.vector.data(), sizeof(a.vector)) == 0;
+        },
+        py::is_operator());
     params.def("__repr__", [](const Params& p) {
         std::string text = "gasflow.Params(";
         bool first = true;

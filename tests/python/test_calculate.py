@@ -126,6 +126,9 @@ class ParamsAttributes(unittest.TestCase):
         p.dp = float("nan")
         q = pickle.loads(pickle.dumps(p))
         self.assertEqual(q, p)
+        self.assertNotEqual(p, None)
+        q.dp = 1.0
+        self.assertNotEqual(q, p)
         self.assertEqual(q.path, p.path)
 
 
