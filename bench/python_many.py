@@ -16,7 +16,9 @@ taps), then the volume at standard conditions: less work per record than
 gasflow does. The peer runs over the first tenth of the records (records/s
 is a rate; a tenth keeps the run short). Wall time, medians of `rounds`
 (3 by default), alternating; calculate_many once on one thread and once on
-every processor.
+every processor. On a machine shared with other work the wall time follows
+the load: the processor time per record of the one-threaded runs (gasflow
+on one thread, the peer's loop) is printed beside it.
 """
 
 import os
@@ -81,20 +83,25 @@ def main(argv):
     peer_count = count // 10
     print(f"{count} records (peer: {peer_count}), {rounds} alternating rounds, wall time")
     one, every, peer = [], [], []
+    cpu_one, cpu_peer = [], []
     for r in range(rounds):
-        start = time.perf_counter()
+        start, cpu = time.perf_counter(), time.process_time()
         out = gasflow.calculate_many(params, dp, p, t, 3600.0, threads=1)
         one.append(count / (time.perf_counter() - start))
+        cpu_one.append((time.process_time() - cpu) / count * 1e6)
         start = time.perf_counter()
         gasflow.calculate_many(params, dp, p, t, 3600.0)
         every.append(count / (time.perf_counter() - start))
         line = (f"round {r + 1}: calculate_many 1 thread {one[-1]:,.0f} records/s, "
                 f"{os.cpu_count()} threads {every[-1]:,.0f} records/s")
         if fluids:
-            start = time.perf_counter()
+            start, cpu = time.perf_counter(), time.process_time()
             peer_loop(params, dp[:peer_count], p[:peer_count], t[:peer_count])
             peer.append(peer_count / (time.perf_counter() - start))
+            cpu_peer.append((time.process_time() - cpu) / peer_count * 1e6)
             line += f"; fluids loop {peer[-1]:,.0f} records/s"
+        line += (f" (processor time per record: gasflow {cpu_one[-1]:.2f} µs"
+                 + (f", fluids {cpu_peer[-1]:.2f} µs)" if cpu_peer else ")"))
         print(line)
         assert (out["status"] == gasflow.STATUS_OK).all()
     o, e = statistics.median(one), statistics.median(every)
@@ -106,6 +113,9 @@ def main(argv):
         print(f"fluids loop:               median {f:,.0f} records/s ({min(peer):,.0f}-{max(peer):,.0f})")
         print(f"ratio calculate_many / fluids loop: {o / f:.1f} (1 thread), {e / f:.1f} "
               f"({os.cpu_count()} threads)")
+        g, q = statistics.median(cpu_one), statistics.median(cpu_peer)
+        print(f"processor time per record, medians: gasflow {g:.2f} µs, fluids {q:.2f} µs, "
+              f"ratio {q / g:.2f} per processor")
     return 0
 
 
