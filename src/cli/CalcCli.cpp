@@ -8,6 +8,7 @@
 
 #include "files/ParamFile.h"
 #include "files/Report.h"
+#include "files/UncertaintyBlock.h"
 #include "limits/ApplicationLimits.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -345,7 +346,8 @@ std::filesystem::path MessageFilePath() {
 // "ОТЧЁТ" makes it, saved as `outputPath` by the report program beside this
 // one. Throws the report's error with its text.
 void WriteReport(const calc::CalcState& state, const std::string& outputPath, char separator,
-                 const report::CheckedFindings& findings, const std::string& executablePath) {
+                 const report::CheckedFindings& findings, const std::string& executablePath,
+                 std::vector<report::ReportBlock> blocks) {
     ReportRequest request;
     report::ReportInput& input = request.input;
     input.paramFileName = state.ParamFileName;
@@ -353,6 +355,7 @@ void WriteReport(const calc::CalcState& state, const std::string& outputPath, ch
                              ? std::string(report::StandardText8586)
                              : std::string(report::StandardText8563);
     input.separator = separator;
+    input.blocks = std::move(blocks);
     for (int row = 0; row <= report::LastTableRow; ++row) {
         input.tableTexts.push_back(state.ResultsTable.cells[row][1]);
     }
@@ -532,7 +535,11 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
                             std::string_view(outcome.status) == "ok"
                                 ? report::CheckedFindings(outcome.findings)
                                 : std::nullopt,
-                            executablePath);
+                            executablePath,
+                            uncertainty ? std::vector<report::ReportBlock>{report::UncertaintyBlock(
+                                              uncertainty->budget, uncertainty->inputs,
+                                              uncertainty->monteCarlo, arguments.separator)}
+                                        : std::vector<report::ReportBlock>{});
             } catch (const std::exception& e) {
                 err << "gasflow-calc: " << e.what() << '\n';
                 status = ExitError;
