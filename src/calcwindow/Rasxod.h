@@ -181,7 +181,8 @@ private:
     std::array<bool, 11> comboDeleting{};
     QTableWidget* SG1 = nullptr;
     FindingsPanel* findings = nullptr; // the limits of application, under SG1
-    UncertaintyPanel* uncertainty = nullptr; // the volume's uncertainty, a window of its own
+    // The volume's uncertainty, a window of its own.
+    UncertaintyPanel* uncertainty = nullptr;
     QLabel* statusPanel = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;
