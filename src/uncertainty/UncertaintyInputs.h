@@ -11,7 +11,10 @@
 //                                  quantity (°C and K alike for `t`)
 //
 // A limit is taken as a rectangular distribution of half-width equal to it
-// (GUM 4.3.7): its standard uncertainty is the limit / √3.
+// (GUM 4.3.7): its standard uncertainty is the limit / √3. The reading of
+// `t` is the absolute temperature in K for every form (a "u" or "limit" of
+// t is relative to T in K); the readings of K, Ksh, Kp and kappa are the
+// values the calculation computed.
 
 #include "platform/Errors.h"
 
