@@ -5,7 +5,11 @@
 
 #include "calcwindow/UncertaintyPanel.h"
 
+#include "GuiTestSupport.h"
+
 #include "calcwindow/ErrorR.h"
+#include "calcwindow/ProgramCalcState.h"
+#include "calcwindow/Rasxod.h"
 
 #include "run/CalcRun.h"
 #include "state/ProgramState.h"
@@ -27,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <fstream>
 
@@ -202,6 +207,39 @@ private slots:
         // A new calculation drops the check of the old one.
         panel.Calculated(Reference(kvr), true);
         QVERIFY(!panel.MonteCarlo().has_value());
+    }
+
+    // The calculation window feeds the panel: a calculation fills it from the
+    // inputs file beside the saved parameter file, the menu item shows it, an
+    // edited input marks it stale.
+    void calculationWindowHooks() {
+        testsupport::ResetProgram();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QString openPath;
+        const QString savePath = folder.filePath(QStringLiteral("окно"));
+        testsupport::InjectDialogs(&openPath, &savePath);
+        QPointer<calcwindow::TFormR> window;
+        testsupport::NewCalcWindow(window);
+        window->findChild<QAction*>(QStringLiteral("N6"))->trigger();
+        QVERIFY(calcwindow::ProgramCalcState().ParamFileOpen);
+        testsupport::TypeReference(window, 1);
+        const QString path =
+            UncertaintyPanel::InputsPathFor(calcwindow::ProgramCalcState().ParamFile.path);
+        std::ofstream(path.toStdString()) << EveryForm;
+        QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("SpeedButton1")),
+                          Qt::LeftButton);
+        auto* panel = window->findChild<UncertaintyPanel*>(QStringLiteral("UncertaintyPanel"));
+        QVERIFY(panel != nullptr);
+        QCOMPARE(Child<QTableWidget>(panel, "UncertaintyTable")->rowCount(), 11);
+        QVERIFY(!panel->isVisible());
+        window->findChild<QAction*>(QStringLiteral("N9"))->trigger();
+        QVERIFY(panel->isVisible());
+        QVERIFY(!panel->IsStale());
+        testsupport::Enter(window, 1, QStringLiteral("120"));
+        QVERIFY(panel->IsStale());
+        QVERIFY(panel->ReportBlocks().empty());
+        delete window;
+        QFile::remove(path);
     }
 };
 
