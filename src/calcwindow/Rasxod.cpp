@@ -18,6 +18,7 @@
 #include "calcwindow/ProgramSettings.h"
 #include "calcwindow/RecentFiles.h"
 #include "calcwindow/SteelMatch.h"
+#include "calcwindow/UncertaintyPanel.h"
 #include "calcwindow/WindowCommands.h"
 #include "files/ParamFile.h"
 #include "files/ReportStamp.h"
@@ -316,6 +317,9 @@ void TFormR::BuildMenu() {
         }
     });
     addItem("N8", QStringLiteral("Пересчёт по архиву…"), &TFormR::N8Click);
+    QAction* uncertaintyItem = file->addAction(QStringLiteral("Неопределённость объёма…"));
+    uncertaintyItem->setObjectName(QStringLiteral("N9"));
+    connect(uncertaintyItem, &QAction::triggered, this, [this] { uncertainty->ShowWindow(); });
     file->addSeparator()->setObjectName(QStringLiteral("N2"));
     addItem("N3", QStringLiteral("&ВЫХОД"), &TFormR::N3Click);
     QAction* about = bar->addAction(QStringLiteral("&О ПРОГРАММЕ"));
@@ -473,6 +477,7 @@ void TFormR::BuildGrid(QWidget* client) {
     SG1->setTextElideMode(Qt::ElideRight);
     SG1->setGeometry(ClientWidth - GridWidth, 0, GridWidth, WorkAreaHeight - FindingsHeight);
     findings = new FindingsPanel(client);
+    uncertainty = new UncertaintyPanel(this);
     findings->setGeometry(ClientWidth - GridWidth, WorkAreaHeight - FindingsHeight, GridWidth,
                           FindingsHeight);
     SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -744,6 +749,7 @@ void TFormR::NoteInputChange() {
 void TFormR::ShowStale() {
     ShowResultsDimmed(SG1, LabeledEdit[14], true);
     findings->setStale(true);
+    uncertainty->setStale(true);
     Program().ResultsReady = false;
     SetStatus(StaleResultsText());
 }
@@ -1041,6 +1047,7 @@ void TFormR::SpeedButton1Click() {
         freshness.Invalidate();
         ShowResultsDimmed(SG1, LabeledEdit[14], true);
         findings->ClearFindings();
+        uncertainty->Clear();
         return;
     }
     calc::RunOptions options;
@@ -1081,6 +1088,7 @@ void TFormR::SpeedButton1Click() {
         findings->ClearFindings();
     }
     findings->setStale(false);
+    uncertainty->Calculated(Program(), outcome.status == calc::RunStatus::Ok);
     if (outcome.status != calc::RunStatus::Ok) {
         Program().ResultsReady = false;
     }
@@ -1123,6 +1131,7 @@ void TFormR::SpeedButton3Click() {
     if (Program().CalculatedAt) {
         input.calculated = report::LocalMoment(*Program().CalculatedAt);
     }
+    input.blocks = uncertainty->ReportBlocks();
     try {
         ExcelApp = std::make_unique<report::ExcelApplication>(std::filesystem::current_path(),
                                                               hooks().openReport);

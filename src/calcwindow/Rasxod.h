@@ -24,6 +24,7 @@ class QAction;
 namespace gasflow::calcwindow {
 
 class FindingsPanel;
+class UncertaintyPanel;
 class HourlyFlowField;
 
 class TFormR : public QMainWindow {
@@ -180,6 +181,8 @@ private:
     std::array<bool, 11> comboDeleting{};
     QTableWidget* SG1 = nullptr;
     FindingsPanel* findings = nullptr; // the limits of application, under SG1
+    // The volume's uncertainty, a window of its own.
+    UncertaintyPanel* uncertainty = nullptr;
     QLabel* statusPanel = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;

@@ -30,6 +30,10 @@ target_sources(gasflow_gui PRIVATE
     ArchiveTableModel.cpp
     ArchiveWindow.h
     ArchiveWindow.cpp
+    UncertaintyPanel.h
+    UncertaintyPanel.cpp
+    UncertaintyInputsDialog.h
+    UncertaintyInputsDialog.cpp
 
     AnchorLayout.h
     AnchorLayout.cpp

@@ -4,9 +4,11 @@
 #include "cli/ProgressBar.h"
 #include "cli/ReportRequest.h"
 #include "cli/RunProgram.h"
+#include "cli/UncertaintyCli.h"
 
 #include "files/FileCalculation.h"
 #include "files/Report.h"
+#include "files/UncertaintyBlock.h"
 #include "limits/ApplicationLimits.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -18,12 +20,14 @@
 #include "state/ProgramState.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -41,8 +45,23 @@ struct Arguments {
     std::string reportPath;
     bool help = false;
     bool strict = false; // exit status 3 when a limit of application is passed
+    UncertaintyRequest uncertainty;
+    bool seedGiven = false;
     std::vector<std::string> files;
 };
+
+// The most Monte Carlo trials one run takes (16 bytes of memory each).
+constexpr std::uint64_t MaxTrials = 10000000;
+
+// A whole number of the command line, 0 … max; nullopt for anything else.
+std::optional<std::uint64_t> WholeNumber(const std::string& text, std::uint64_t max) {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 // Thrown for a command line that cannot be run; what() tells why.
 struct UsageError {
@@ -81,7 +100,8 @@ Arguments ParseArguments(const std::vector<std::string>& args, char localeSepara
             hasValue = true;
         }
         if (name != "--format" && name != "--decimal-separator" && name != "--data-dir" &&
-            name != "--report") {
+            name != "--report" && name != "--uncertainty" && name != "--monte-carlo" &&
+            name != "--seed") {
             throw UsageError{"неизвестный параметр " + arg};
         }
         if (!hasValue) {
@@ -114,6 +134,27 @@ Arguments ParseArguments(const std::vector<std::string>& args, char localeSepara
                 throw UsageError{"пустое имя файла отчёта"};
             }
             parsed.reportPath = value;
+        } else if (name == "--uncertainty") {
+            if (value.empty()) {
+                throw UsageError{"пустое имя файла неопределённостей (--uncertainty)"};
+            }
+            parsed.uncertainty.inputsPath = value;
+        } else if (name == "--monte-carlo") {
+            const auto n = WholeNumber(value, MaxTrials);
+            if (!n || *n < uncertainty::MinTrials) {
+                throw UsageError{"число испытаний --monte-carlo должно быть целым от " +
+                                 std::to_string(uncertainty::MinTrials) + " до " +
+                                 std::to_string(MaxTrials) + ", а не \"" + value + "\""};
+            }
+            parsed.uncertainty.trials = static_cast<std::size_t>(*n);
+        } else if (name == "--seed") {
+            const auto s = WholeNumber(value, std::numeric_limits<std::uint64_t>::max());
+            if (!s) {
+                throw UsageError{"--seed должно быть целым неотрицательным числом, а не \"" +
+                                 value + "\""};
+            }
+            parsed.uncertainty.seed = *s;
+            parsed.seedGiven = true;
         } else {
             if (value.empty()) {
                 throw UsageError{"пустое имя папки данных"};
@@ -126,6 +167,14 @@ Arguments ParseArguments(const std::vector<std::string>& args, char localeSepara
     }
     if (!parsed.help && !parsed.reportPath.empty() && parsed.files.size() != 1) {
         throw UsageError{"отчёт (--report) строится по одному файлу параметров"};
+    }
+    if (!parsed.help && !parsed.uncertainty.inputsPath.empty() && parsed.files.size() != 1) {
+        throw UsageError{"файл неопределённостей (--uncertainty) относится к одному файлу "
+                         "параметров"};
+    }
+    if ((parsed.uncertainty.trials != 0 || parsed.seedGiven) &&
+        parsed.uncertainty.inputsPath.empty()) {
+        throw UsageError{"--monte-carlo и --seed требуют --uncertainty FILE"};
     }
     return parsed;
 }
@@ -160,7 +209,7 @@ std::string JsonFindings(const std::vector<limits::Finding>& findings) {
 }
 
 void WriteJson(std::ostream& out, const calc::CalcState& state, const std::string& file,
-               const FileOutcome& outcome) {
+               const FileOutcome& outcome, const UncertaintyOutcome* uncertainty) {
     const auto& cells = state.ResultsTable.cells;
     out << "{\"file\": " << text::JsonString(file) << ", \"status\": \"" << outcome.status
         << "\", \"reason\": " << (outcome.reason ? text::JsonString(outcome.reason) : "null")
@@ -174,7 +223,11 @@ void WriteJson(std::ostream& out, const calc::CalcState& state, const std::strin
         out << (row > 2 ? ", " : "") << '"' << row << "\": " << shown(cells[row][1]);
     }
     out << "}, \"volume\": " << shown(state.ResultsTable.volume)
-        << ", \"warnings\": " << JsonFindings(outcome.findings) << "}\n";
+        << ", \"warnings\": " << JsonFindings(outcome.findings);
+    if (uncertainty != nullptr) {
+        out << ", " << UncertaintyJsonMember(*uncertainty);
+    }
+    out << "}\n";
 }
 
 // The limits of application after the table: one line per finding, or
@@ -192,12 +245,16 @@ void WriteFindingsText(std::ostream& out, const std::vector<limits::Finding>& fi
 }
 
 void WriteText(std::ostream& out, std::ostream& err, const calc::CalcState& state,
-               const std::string& file, const FileOutcome& outcome) {
+               const std::string& file, const FileOutcome& outcome,
+               const UncertaintyOutcome* uncertainty, char separator) {
     out << "Файл: " << file << '\n';
     if (outcome.hasMessage) {
         err << file << ": " << outcome.message << '\n';
     }
     if (!outcome.tableShown) {
+        if (uncertainty != nullptr) {
+            WriteUncertaintyText(out, *uncertainty, separator);
+        }
         out << '\n';
         return;
     }
@@ -220,6 +277,9 @@ void WriteText(std::ostream& out, std::ostream& err, const calc::CalcState& stat
     if (std::string_view(outcome.status) == "ok") {
         WriteFindingsText(out, outcome.findings);
     }
+    if (uncertainty != nullptr) {
+        WriteUncertaintyText(out, *uncertainty, separator);
+    }
     out << '\n';
 }
 
@@ -235,7 +295,8 @@ std::filesystem::path MessageFilePath() {
 // "ОТЧЁТ" makes it, saved as `outputPath` by the report program beside this
 // one. Throws the report's error with its text.
 void WriteReport(const calc::CalcState& state, const std::string& outputPath, char separator,
-                 const report::CheckedFindings& findings, const std::string& executablePath) {
+                 const report::CheckedFindings& findings, const std::string& executablePath,
+                 std::vector<report::ReportBlock> blocks) {
     ReportRequest request;
     report::ReportInput& input = request.input;
     input.paramFileName = state.ParamFileName;
@@ -243,6 +304,7 @@ void WriteReport(const calc::CalcState& state, const std::string& outputPath, ch
                              ? std::string(report::StandardText8586)
                              : std::string(report::StandardText8563);
     input.separator = separator;
+    input.blocks = std::move(blocks);
     for (int row = 0; row <= report::LastTableRow; ++row) {
         input.tableTexts.push_back(state.ResultsTable.cells[row][1]);
     }
@@ -289,6 +351,8 @@ std::string UsageText() {
     return "Использование: gasflow-calc [--format text|json] [--decimal-separator C]\n"
            "                    [--data-dir DIR] [--strict] FILE.kvr [FILE.kvr ...]\n"
            "       gasflow-calc [...] --report OUT.xlsx FILE.kvr\n"
+           "       gasflow-calc [...] --uncertainty U.json [--monte-carlo N [--seed S]] "
+           "FILE.kvr\n"
            "       gasflow-calc archive FILE.kvr ARCHIVE.csv [...]   (см. archive --help)\n"
            "\n"
            "Рассчитывает расход газа по файлам параметров (*.kvr) так же, как кнопка\n"
@@ -310,6 +374,19 @@ std::string UsageText() {
            "  --data-dir DIR        папка данных: названия строк dorvik.txt, шаблон отчёта\n"
            "                        и файлы перечней сталей (по умолчанию - см. ниже)\n"
            "  --report OUT.xlsx     записать отчёт (книгу .xlsx) по рассчитанному файлу\n"
+           "  --uncertainty U.json  оценить неопределённость объёма по ГОСТ 8.586.5 с\n"
+           "                        неопределённостями измерений из файла U.json (ключи\n"
+           "                        dp, p, baro, t, d20, D20, rho_c, K, Ksh, Kp, kappa, у\n"
+           "                        каждого одна форма: {\"u\": %}, {\"limit\": %},\n"
+           "                        {\"reduced\": %, \"range\": [lo, hi]} или\n"
+           "                        {\"absolute\": x}); таблица «Бюджет\n"
+           "                        неопределённости», в JSON - член uncertainty (status\n"
+           "                        ok|unavailable|refused, message, coverage_factor,\n"
+           "                        budget, u, U, U_volume, U_hourly, monte_carlo)\n"
+           "  --monte-carlo N       проверить бюджет методом Монте-Карло: N испытаний\n"
+           "                        (от 100) через весь расчёт, на всех ядрах\n"
+           "  --seed S              начальное число генератора для --monte-carlo\n"
+           "                        (по умолчанию 1; тот же S - тот же результат)\n"
            "  --strict              код завершения 3, если нарушено условие применения\n"
            "                        стандарта (предупреждение), а расчёт выполнен\n"
            "  --help                эта справка\n"
@@ -321,7 +398,8 @@ std::string UsageText() {
            "~/.local/share/gasflow/; в Windows - в %LOCALAPPDATA%\\gasflow\\).\n"
            "\n"
            "Код завершения: 0 - все файлы рассчитаны; 1 - расчёт не выполнен из-за\n"
-           "нулевых или недопустимых для метода данных; 2 - ошибка; 64 - неверная\n"
+           "нулевых или недопустимых для метода данных; 2 - ошибка (также отвергнутый\n"
+           "файл неопределённостей или сбой испытания Монте-Карло); 64 - неверная\n"
            "командная строка; 3 - с --strict: все файлы рассчитаны, но есть\n"
            "предупреждения об условиях применения.\n";
 }
@@ -382,10 +460,19 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
     for (const std::string& file : arguments.files) {
         calc::CalcState state = fresh;
         const FileOutcome outcome = files::CalculateFile(state, file, arguments.separator);
+        std::optional<UncertaintyOutcome> uncertainty;
+        if (!arguments.uncertainty.inputsPath.empty()) {
+            uncertainty = EvaluateUncertainty(state, std::string_view(outcome.status) == "ok",
+                                              arguments.uncertainty, err, IsTerminalStderr(err));
+        }
+        const UncertaintyOutcome* shownUncertainty = uncertainty ? &*uncertainty : nullptr;
         if (arguments.format == Format::Json) {
-            WriteJson(out, state, file, outcome);
+            WriteJson(out, state, file, outcome, shownUncertainty);
         } else {
-            WriteText(out, err, state, file, outcome);
+            WriteText(out, err, state, file, outcome, shownUncertainty, arguments.separator);
+        }
+        if (uncertainty && uncertainty->failed) {
+            status = ExitError;
         }
         if (std::string_view(outcome.status) == "error") {
             status = ExitError;
@@ -397,7 +484,11 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
                             std::string_view(outcome.status) == "ok"
                                 ? report::CheckedFindings(outcome.findings)
                                 : std::nullopt,
-                            executablePath);
+                            executablePath,
+                            uncertainty ? std::vector<report::ReportBlock>{report::UncertaintyBlock(
+                                              uncertainty->budget, uncertainty->inputs,
+                                              uncertainty->monteCarlo, arguments.separator)}
+                                        : std::vector<report::ReportBlock>{});
             } catch (const std::exception& e) {
                 err << "gasflow-calc: " << e.what() << '\n';
                 status = ExitError;

@@ -40,8 +40,8 @@ bool IsTerminalStderr(const std::ostream& err) {
     return &err == &std::cerr && GASFLOW_ISATTY(GASFLOW_FILENO(stderr)) != 0;
 }
 
-ProgressBar::ProgressBar(std::ostream& err, std::uint64_t totalBytes)
-    : err_(err), totalBytes_(totalBytes), start_(Clock::now()), lastDraw_(start_) {}
+ProgressBar::ProgressBar(std::ostream& err, std::uint64_t totalBytes, const char* unit)
+    : err_(err), totalBytes_(totalBytes), unit_(unit), start_(Clock::now()), lastDraw_(start_) {}
 
 void ProgressBar::Update(std::uint64_t records, std::uint64_t bytesRead) {
     const auto now = Clock::now();
@@ -60,12 +60,12 @@ void ProgressBar::Update(std::uint64_t records, std::uint64_t bytesRead) {
     char numbers[160];
     const double rate = elapsed > 0 ? records / elapsed : 0;
     if (totalBytes_ > 0 && fraction > 0) {
-        std::snprintf(numbers, sizeof numbers, "%3.0f%% %llu зап., %.0f зап./с, осталось %s",
-                      fraction * 100, static_cast<unsigned long long>(records), rate,
+        std::snprintf(numbers, sizeof numbers, "%3.0f%% %llu %s, %.0f %s/с, осталось %s",
+                      fraction * 100, static_cast<unsigned long long>(records), unit_, rate, unit_,
                       ClockText(elapsed * (1 - fraction) / fraction).c_str());
     } else {
-        std::snprintf(numbers, sizeof numbers, "%llu зап., %.0f зап./с",
-                      static_cast<unsigned long long>(records), rate);
+        std::snprintf(numbers, sizeof numbers, "%llu %s, %.0f %s/с",
+                      static_cast<unsigned long long>(records), unit_, rate, unit_);
     }
     line += numbers;
     err_ << '\r' << line << std::string(line.size() < LineWidth ? 8 : 0, ' ') << std::flush;

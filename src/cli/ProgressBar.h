@@ -14,8 +14,9 @@ bool IsTerminalStderr(const std::ostream& err);
 
 class ProgressBar {
 public:
-    // `totalBytes` is the size of the input (0 when unknown: no time left is shown).
-    ProgressBar(std::ostream& err, std::uint64_t totalBytes);
+    // `totalBytes` is the size of the input (0 when unknown: no time left is
+    // shown); `unit` names what is counted ("зап." for records).
+    ProgressBar(std::ostream& err, std::uint64_t totalBytes, const char* unit = "зап.");
 
     // Redraws the line, at most ten times a second.
     void Update(std::uint64_t records, std::uint64_t bytesRead);
@@ -26,6 +27,7 @@ public:
 private:
     std::ostream& err_;
     std::uint64_t totalBytes_;
+    const char* unit_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_;
     bool drawn_ = false;

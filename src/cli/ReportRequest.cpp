@@ -65,6 +65,22 @@ std::vector<std::string> ReportArguments(const ReportRequest& request) {
                                      f.message, NumberArgument(f.value), NumberArgument(f.limit)});
         }
     }
+    if (!request.input.blocks.empty()) {
+        args.push_back(BlocksMark);
+        args.push_back(std::to_string(request.input.blocks.size()));
+        for (const report::ReportBlock& block : request.input.blocks) {
+            args.push_back(block.title);
+            args.push_back(std::to_string(block.rows.size()));
+            for (const auto& row : block.rows) {
+                args.push_back(std::to_string(row.size()));
+                for (const report::BlockCell& cell : row) {
+                    std::string arg(1, cell.number ? 'n' : 't');
+                    arg += cell.number ? text::ShortestText(*cell.number) : cell.text;
+                    args.push_back(std::move(arg));
+                }
+            }
+        }
+    }
     args.insert(args.end(), request.input.tableTexts.begin(), request.input.tableTexts.end());
     return args;
 }
@@ -111,6 +127,57 @@ std::optional<ReportRequest> ParseReportArguments(const std::vector<std::string>
                 return std::nullopt;
             }
             request.findings->push_back(std::move(f));
+        }
+    }
+    if (next < args.size() && args[next] == BlocksMark) {
+        ++next;
+        // A count, read at `next`, that the arguments left can hold.
+        const auto count = [&args, &next](std::size_t& value) {
+            long long n = 0;
+            if (next >= args.size() || !ParseInteger(args[next], n) || n < 0 ||
+                static_cast<unsigned long long>(n) > args.size() - next - 1) {
+                return false;
+            }
+            value = static_cast<std::size_t>(n);
+            ++next;
+            return true;
+        };
+        std::size_t blocks = 0;
+        if (!count(blocks)) {
+            return std::nullopt;
+        }
+        for (std::size_t b = 0; b < blocks; ++b) {
+            report::ReportBlock block;
+            std::size_t rows = 0;
+            if (next >= args.size()) {
+                return std::nullopt;
+            }
+            block.title = args[next++];
+            if (!count(rows)) {
+                return std::nullopt;
+            }
+            for (std::size_t r = 0; r < rows; ++r) {
+                std::size_t cells = 0;
+                if (!count(cells)) {
+                    return std::nullopt;
+                }
+                std::vector<report::BlockCell> row;
+                for (std::size_t c = 0; c < cells; ++c, ++next) {
+                    const std::string& a = args[next];
+                    if (a.empty() || (a[0] != 'n' && a[0] != 't')) {
+                        return std::nullopt;
+                    }
+                    report::BlockCell cell;
+                    if (a[0] == 't') {
+                        cell.text = a.substr(1);
+                    } else if (!ParseNumber(a.substr(1), cell.number) || !cell.number) {
+                        return std::nullopt;
+                    }
+                    row.push_back(std::move(cell));
+                }
+                block.rows.push_back(std::move(row));
+            }
+            request.input.blocks.push_back(std::move(block));
         }
     }
     request.input.tableTexts.assign(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());

@@ -29,8 +29,17 @@ struct ReportRequest {
 // (seconds since the epoch, or empty), the number of findings ("-" for no
 // block) followed by six arguments per finding (code, severity "warning" or
 // "info", quantity, message, value and limit in the shortest round-trip form
-// or empty), then one argument per table row (empty texts included).
+// or empty), then, when the input has blocks, BlocksMark, their number and
+// each block (its title, its number of rows, and per row its number of cells
+// followed by one argument per cell: "n" and the number in the shortest
+// round-trip form, or "t" and the text), then one argument per table row
+// (empty texts included).
 std::vector<std::string> ReportArguments(const ReportRequest& request);
+
+// The argument that opens the blocks: a text no table cell holds (it starts
+// with the control character U+001F).
+inline constexpr const char* BlocksMark = "\x1F"
+                                          "blocks";
 
 // The request back from those arguments; nothing when they are not such a list.
 std::optional<ReportRequest> ParseReportArguments(const std::vector<std::string>& args);

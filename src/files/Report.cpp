@@ -1,5 +1,6 @@
 #include "files/Report.h"
 
+#include "files/ReportBlockFill.h"
 #include "files/ReportFindings.h"
 #include "files/ReportStamp.h"
 #include "files/Workbook.h"
@@ -121,6 +122,9 @@ void FillReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& inpu
     }
     if (findings) {
         FillFindingsBlock(app, cell, *findings);
+    }
+    for (const ReportBlock& block : input.blocks) {
+        FillReportBlock(app, cell, block);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "files/CalcMoment.h"
+#include "files/ReportBlock.h"
 #include "limits/ApplicationLimits.h"
 
 namespace gasflow::xlsx {
@@ -155,6 +156,9 @@ struct ReportInput {
     // When the calculation ran, local time (B2 and the page header); none:
     // not known, B2 stays empty.
     std::optional<CalcMoment> calculated = std::nullopt;
+    // Blocks written below the findings, in order (the uncertainty of the
+    // volume); none by default.
+    std::vector<ReportBlock> blocks = {};
 };
 
 // The limits of application of the calculation reported (see
@@ -176,8 +180,9 @@ inline std::string TemplatePath(const std::string& dataDir) {
 // file's name, A2 "Расчёт " + the standard's text, B1, B2 and the page header
 // (FillReportStamp), then table rows 2 … 40 into
 // B5 … B43, then the block of the limits of application when `findings` holds
-// them (FillFindingsBlock). Each cell is addressed through ActiveSheet().Range(a, a), which is
-// kept in `cell`. A number text that does not convert throws ConversionError
+// them (FillFindingsBlock), then each of input.blocks (FillReportBlock). Each cell is addressed
+// through ActiveSheet().Range(a, a), which is kept in `cell`. A number text that does not convert
+// throws ConversionError
 // "'%s' is not a valid floating point value"; the cells before it are written.
 // Throws Error when the table has fewer than 41 rows.
 void FillReport(ExcelApplication& app, ExcelRange& cell, const ReportInput& input,

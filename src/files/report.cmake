@@ -23,6 +23,7 @@ add_library(gasflow_report STATIC
     ${CMAKE_CURRENT_LIST_DIR}/Workbook.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReportFindings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReportBlockFill.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReportStamp.cpp)
 add_library(gasflow::report ALIAS gasflow_report)
 if(GASFLOW_LIBZIP_TYPE STREQUAL "STATIC_LIBRARY")

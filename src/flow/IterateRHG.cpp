@@ -229,9 +229,11 @@ void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResul
     const detail::RHGFixedTerms fixed = detail::RHGFixed(beta, D, tapping);
 
     const detail::PassOutcome last = detail::RunReynoldsPasses(
-        IterationPasses, [&](double R) { return detail::DischargeCoefficientRHG(fixed, R); },
+        IterationPasses,
+        [&](double R) { return detail::DischargeCoefficientRHG(fixed, R) * args.cFactor; },
         [&](double R) {
-            return detail::RoughnessCorrection8586(R, fixed.beta, fixed.beta35, Dm, roughnessM);
+            return detail::RoughnessCorrection8586(R, fixed.beta, fixed.beta35, Dm, roughnessM) *
+                   args.kshFactor;
         },
         [&](double C, double Ksh) { return head * dm * dm * C * E * Ksh * Kp * epsilon; });
 

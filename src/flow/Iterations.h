@@ -38,6 +38,9 @@ struct RHGArgs {
     double rho; // density at working conditions [kg/m³]
     double mu;  // dynamic viscosity [µPa·s]
     std::uint8_t digits;
+    // Factors on C and Кш at every pass (a Monte Carlo trial; 1: none).
+    long double cFactor = 1.0L;
+    long double kshFactor = 1.0L;
 };
 
 // GOST 8.586.1,2,5-2005: C by the Reader-Harris/Gallagher equation, Кш from

@@ -63,7 +63,7 @@ void DeferredOnFlowRecords(FlowResultsRecord& FlowResults, int& IterationPasses,
 double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
                          int& IterationPasses, double T, double p, double dp, double d20,
                          double D20, double rhoC, double rho, double kappa, double mu, double K,
-                         std::uint8_t digits, bool gost8563) {
+                         std::uint8_t digits, bool gost8563, const FlowPerturbation& perturbation) {
     const auto round = [digits](long double value) { return RoundedStored(digits, value); };
     FlowResultsRecord& res = FlowResults;
 
@@ -89,6 +89,9 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
         const long double ratio =
             gas::PowerOrZero(1.0L - static_cast<long double>(dp) / p, 1.0L / kappa);
         epsilon = 1.0L - (0.351L + 0.256L * b4 + 0.93L * b4 * b4) * (1.0L - ratio);
+    }
+    if (!gost8563) {
+        epsilon *= perturbation.Epsilon;
     }
     res.Expansibility = round(epsilon);
 
@@ -133,6 +136,9 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
             Kp = 0.9826L + gas::Power(rk / d + 0.0007773L, 0.6L);
         }
     }
+    if (!gost8563) {
+        Kp *= perturbation.Kp;
+    }
     res.EdgeCorrection = round(Kp);
 
     // Discharge coefficient C, roughness correction Кш and Reynolds number.
@@ -140,7 +146,8 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
         IterateStolz(FlowInputs, FlowResults, IterationPasses,
                      {beta4, G, d20, dp, T, K, rhoC, mu, digits});
     } else {
-        IterateRHG(FlowInputs, FlowResults, IterationPasses, {dp, rho, mu, digits});
+        IterateRHG(FlowInputs, FlowResults, IterationPasses,
+                   {dp, rho, mu, digits, perturbation.C, perturbation.Ksh});
     }
 
     const long double C = res.DischargeCoefficient;
@@ -183,7 +190,8 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
 double OrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
                    int& IterationPasses, double T, double p, double dp, double d20, double D20,
                    double rhoC, double rho, double kappa, double mu, double K, std::uint8_t digits,
-                   std::uint8_t standard, const FlowOptions& options) {
+                   std::uint8_t standard, const FlowOptions& options,
+                   const FlowPerturbation& perturbation) {
     const std::span<const SteelRow> table = SteelTableOf(standard);
     const bool gost8563 = standard == Standard8563;
     const auto round = [digits](long double value) { return RoundedStored(digits, value); };
@@ -215,7 +223,7 @@ double OrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowRe
     double qc = 0.0;
     DeferredOnFlowRecords(FlowResults, IterationPasses, [&] {
         qc = FlowFromExpansion(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20, rhoC,
-                               rho, kappa, mu, K, digits, gost8563);
+                               rho, kappa, mu, K, digits, gost8563, perturbation);
     });
     return qc;
 }
@@ -233,7 +241,8 @@ void WriteSteelListings(std::uint8_t standard, double T, const FlowOptions& opti
 double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
                        int& IterationPasses, double T, double p, double dp, double d20, double D20,
                        double rhoC, double rho, double kappa, double mu, double K,
-                       std::uint8_t digits, std::uint8_t standard, const FlowOptions& options) {
+                       std::uint8_t digits, std::uint8_t standard, const FlowOptions& options,
+                       const FlowPerturbation& perturbation) {
     const std::span<const SteelRow> table = SteelTableOf(standard);
     CheckSteelIndex(table, FlowInputs.PlateSteel, "диафрагмы");
     CheckSteelIndex(table, FlowInputs.PipeSteel, "трубопровода");
@@ -250,7 +259,7 @@ double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& Fl
     double qc = 0.0;
     DeferredOnFlowRecords(FlowResults, IterationPasses, [&] {
         qc = OrificeFlow(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20, rhoC, rho,
-                         kappa, mu, K, digits, standard, options);
+                         kappa, mu, K, digits, standard, options, perturbation);
     });
     return qc;
 }

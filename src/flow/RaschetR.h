@@ -18,6 +18,17 @@ struct FlowOptions {
     bool writeListings = true; // false: compute only, write no files
 };
 
+// Factors that a Monte Carlo trial puts on the flow's coefficients (GOST 8.586
+// only; GOST 8.563 ignores them): C and Кш at every pass of the Reynolds
+// iteration, ε and Кп before their rounding. The default 1 leaves every
+// result bit as without them (x · 1 is exact).
+struct FlowPerturbation {
+    long double C = 1.0L;
+    long double Epsilon = 1.0L;
+    long double Ksh = 1.0L;
+    long double Kp = 1.0L;
+};
+
 // Computes every field of `FlowResults` from the arguments and `FlowInputs`,
 // sets `IterationPasses` to the passes of the Reynolds-number iteration, and
 // returns the flow rate qc [m³/s] (also FlowResults.FlowRate).
@@ -33,6 +44,7 @@ struct FlowOptions {
 //   K       compressibility coefficient
 //   digits  decimals kept by each rounding (the run passes 6)
 //   standard  Standard8563 or Standard8586
+//   perturbation  factors on C, ε, Кш and Кп (1: none)
 // Writes the plate and pipe listing files of the standard into
 // options.dataDir unless options.writeListings is false.
 // Throws, before anything is computed or written, InvalidSelection for a
@@ -44,7 +56,8 @@ struct FlowOptions {
 double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
                        int& IterationPasses, double T, double p, double dp, double d20, double D20,
                        double rhoC, double rho, double kappa, double mu, double K,
-                       std::uint8_t digits, std::uint8_t standard, const FlowOptions& options);
+                       std::uint8_t digits, std::uint8_t standard, const FlowOptions& options,
+                       const FlowPerturbation& perturbation = {});
 
 // Writes the plate and the pipe listing files of `standard` at T [K] into
 // options.dataDir (both with the same lines). Leaves the floating-point

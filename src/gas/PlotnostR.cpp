@@ -15,7 +15,7 @@ namespace {
 
 void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
                    std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
-                   const MethodErrorReporter& reportError) {
+                   const MethodErrorReporter& reportError, const GasPerturbation& perturbation) {
     fp::ClearFlags();
     fp::RefuseNaN({rhoC, p, T, xa, xy});
     const long double rc = rhoC;
@@ -56,6 +56,7 @@ void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8
         GasResults.Rho = 0.0;
         return;
     }
+    GasResults.K = Stored(GasResults.K * perturbation.K);
 
     // Density at working conditions [kg/m³] from the standard density by the
     // gas law with the compressibility coefficient K.
@@ -72,18 +73,20 @@ void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8
             (384.0L * (1.0L - 0.01L * N2) * std::exp(0.8L * lnQ) + 26.4L * 0.01L * N2) +
         1.556L * (1.0L + 0.074L * 0.01L * N2) -
         0.00039L * static_cast<long double>(T) * (1.0L - 0.68L * 0.01L * N2) - 0.208L * rc;
-    GasResults.Kappa = Stored(RoundToDigits(digits, Stored(kappa)));
+    GasResults.Kappa = Stored(RoundToDigits(digits, Stored(kappa)) * perturbation.Kappa);
 }
 
 } // namespace
 
 void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
                        std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
-                       const MethodErrorReporter& reportError) {
+                       const MethodErrorReporter& reportError,
+                       const GasPerturbation& perturbation) {
     const GasResultsRecord before = GasResults;
     fp::RunWithDeferredChecks(
         [&] {
-            GasProperties(GasResults, method, zcSource, digits, rhoC, p, T, xa, xy, reportError);
+            GasProperties(GasResults, method, zcSource, digits, rhoC, p, T, xa, xy, reportError,
+                          perturbation);
         },
         [&] { GasResults = before; });
 }

@@ -35,6 +35,14 @@ inline constexpr const char* GERG91FailedText =
 // message. Called at most once per calculation, before the method returns.
 using MethodErrorReporter = std::function<void(const std::string& message)>;
 
+// Factors that a Monte Carlo trial puts on the method's results: K is
+// multiplied before the density is taken from it, κ after its rounding. The
+// default 1 leaves every result bit as without them (x · 1 is exact).
+struct GasPerturbation {
+    long double K = 1.0L;
+    long double Kappa = 1.0L;
+};
+
 // Computes Mu, K (with Z, Zc), Rho and Kappa into `GasResults`.
 //   method    0 = NX 19 mod., 1 = GERG-91 mod.; any other value runs no method
 //   zcSource  NX 19 only: 1 = Zc by the method at standard conditions,
@@ -44,11 +52,13 @@ using MethodErrorReporter = std::function<void(const std::string& message)>;
 //   p         absolute pressure [kgf/cm²]
 //   T         absolute temperature [K]
 //   xa, xy    nitrogen and carbon-dioxide contents [mole %]
+//   perturbation  factors on K and κ (1: none)
 // Throws FloatingPointFault where the arithmetic faults; fields stored before
 // the fault keep their new values.
 void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
                        std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
-                       const MethodErrorReporter& reportError);
+                       const MethodErrorReporter& reportError,
+                       const GasPerturbation& perturbation = {});
 
 // NX 19 mod. with p [MPa] already rounded and the pseudo-critical ppk [MPa] and
 // Tpk [K] of the gas; writes K, Z, Zc of `GasResults`.

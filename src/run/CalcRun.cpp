@@ -286,7 +286,7 @@ Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptio
     }
     gas::CalcGasProperties(state.GasResults, static_cast<std::uint8_t>(s.method), ZcByMethod,
                            Digits, w.DensityStd, w.Pressure, w.Temperature, w.Nitrogen,
-                           w.CarbonDioxide, report);
+                           w.CarbonDioxide, report, options.perturbation.gas);
     const gas::GasResultsRecord& g = state.GasResults;
     if (g.Rho == 0) {
         return Refusal::MethodFailed;
@@ -304,7 +304,8 @@ Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptio
         state.FlowInputs, state.FlowResults, state.IterationPasses, w.Temperature, w.Pressure,
         w.DiffPressure, w.Bore, w.PipeDiameter, w.DensityStd, g.Rho, g.Kappa, g.Mu, g.K, Digits,
         static_cast<std::uint8_t>(s.standard),
-        flow::FlowOptions{state.ListingDir, options.separator, options.writeListings});
+        flow::FlowOptions{state.ListingDir, options.separator, options.writeListings},
+        options.perturbation.flow);
     if (options.showResults) {
         ShowResults(state, plateSteel, pipeSteel, options.separator);
     }

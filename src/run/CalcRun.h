@@ -5,6 +5,7 @@
 // fills column 1 of the results table and the volume text. The window and the command line both
 // call it.
 
+#include "flow/RaschetR.h"
 #include "gas/PlotnostR.h"
 #include "limits/ApplicationLimits.h"
 #include "run/CalcState.h"
@@ -15,6 +16,14 @@
 #include <vector>
 
 namespace gasflow::calc {
+
+// Factors on the model's quantities for a Monte Carlo trial: K and κ of the
+// gas, C, ε, Кш and Кп of the flow (GOST 8.586). All 1 by default, which
+// leaves every result bit unchanged.
+struct ModelPerturbation {
+    gas::GasPerturbation gas;
+    flow::FlowPerturbation flow;
+};
 
 // What the caller supplies besides the calculation state.
 struct RunOptions {
@@ -34,6 +43,8 @@ struct RunOptions {
     // False: rows 2 to 40 of the results table keep their reset texts; the
     // records and the volume text are filled as always.
     bool showResults = true;
+    // Factors on the model's quantities (a Monte Carlo trial); none by default.
+    ModelPerturbation perturbation;
 };
 
 enum class RunStatus {
