@@ -30,6 +30,8 @@ target_sources(gasflow_gui PRIVATE
     ArchiveTableModel.cpp
     ArchiveWindow.h
     ArchiveWindow.cpp
+    SizingDialog.h
+    SizingDialog.cpp
 
     AnchorLayout.h
     AnchorLayout.cpp

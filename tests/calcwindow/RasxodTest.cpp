@@ -211,9 +211,9 @@ private slots:
             file.append(item->isSeparator() ? QStringLiteral("-")
                                             : item->objectName() + ' ' + item->text());
         }
-        QCOMPARE(file,
-                 (QStringList{"N4 &ОТКРЫТЬ", "N5 &СОХРАНИТЬ", "N6 &СОХРАНИТЬ КАК...",
-                              " &ПОСЛЕДНИЕ ФАЙЛЫ", "N8 Пересчёт по архиву…", "-", "N3 &ВЫХОД"}));
+        QCOMPARE(file, (QStringList{"N4 &ОТКРЫТЬ", "N5 &СОХРАНИТЬ", "N6 &СОХРАНИТЬ КАК...",
+                                    " &ПОСЛЕДНИЕ ФАЙЛЫ", "N8 Пересчёт по архиву…",
+                                    "N9 Подбор диафрагмы…", "-", "N3 &ВЫХОД"}));
     }
 
     // Enter stores the typed number into the edit's slot and moves the focus
