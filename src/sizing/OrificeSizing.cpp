@@ -215,10 +215,12 @@ BoreSizing SizeBore(const ForwardFlow& forward, double qcMaxHourly, double dpMax
     // equation) holds everything that does not depend on the bore. For the
     // asked flow qc,max the invariant A2 = qc,max/Q gives X = A2/Φ(β) and
     //   β = (X²/(1 + X²))^¼,  d = β·D,  d20 = d/Ксу,
-    // repeated with C, ε, Кш, Кп at the new β until β settles (as the sizing
-    // of ISO 5167-1:2003 iterates on A2 = 4·qm/(π·D²·√(2·Δp·ρ))). Q is taken
-    // from the calculation itself, Q = qc/(X·Φ), so both standards and every
-    // correction enter as the flow calculation applies them.
+    // repeated with C, ε, Кш, Кп at the new β until β settles: the usual
+    // iteration of ISO 5167 sizing on A2 = 4·qm/(π·D²·√(2·Δp·ρ)), derived here
+    // from the flow equation of either standard. Q is taken from the
+    // calculation itself, Q = qc/(X·Φ), so both standards and every
+    // correction enter as the flow calculation applies them. The estimate
+    // only starts the search: the rounded flow decides the answer.
     const double D20 = forward.PipeDiameter20();
     double x = D20 / 2;
     try {
