@@ -462,6 +462,10 @@ int RunSizingCli(const std::string& commandWord, const std::vector<std::string>&
               std::pair{a.qMin, "--q-min"}, std::pair{a.q, "--q"}}) {
             ReadOptional(text, option);
         }
+        if (!a.qMin.empty() && !a.qMax.empty() &&
+            ReadNumber(a.qMin, "--q-min") > ReadNumber(a.qMax, "--q-max")) {
+            throw WrongCommandLine{"--q-min больше --q-max"};
+        }
     } catch (const WrongCommandLine& e) {
         err << prefix << e.message << "\n\n" << SizingUsage(commandWord);
         return ExitUsage;

@@ -125,6 +125,9 @@ TEST(SizingCli, ExitStatusesAsTheCalculation) {
         {{"size", Reference, "--dp-max", "0.2"}, ExitUsage, "--q-max"},
         {{"size", Reference, "--q-max", "abc", "--dp-max", "0.2"}, ExitUsage, "--q-max"},
         {{"dp", Reference, "--q", "-3"}, ExitUsage, "--q"},
+        {{"size", Reference, "--q-max", "100", "--dp-max", "0.2", "--q-min", "200"},
+         ExitUsage,
+         "--q-min больше --q-max"},
         {{"range", Reference, "--dp-max", "1", "--format", "xml"}, ExitUsage, "--format"},
     };
     for (const Case& c : cases) {
