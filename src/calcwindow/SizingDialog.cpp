@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace gasflow::calcwindow {
 
