@@ -157,6 +157,29 @@ TEST(BoreSizing, SmallFlowGivesTheMiddleOfAWideRange) {
     EXPECT_GT(forward.FlowRate(sizing.match.high * (1 + 1e-9), 0.0004), qc);
 }
 
+// Where a rounded factor steps over the asked flow (about one sizing in
+// twenty on the reference plate), no bore gives it: the answer is where the
+// flow first exceeds it, and a bore a hair smaller gives less.
+TEST(BoreSizing, FlowSteppingOverTheTargetGivesWhereItPassesIt) {
+    const calc::CalcState S = StateOf(Reference8586);
+    const ForwardFlow forward(S, ',');
+    int stepped = 0;
+    for (double qcMax = 9000; qcMax < 9800 && stepped < 3; qcMax += 7.3) {
+        const BoreSizing sizing = SizeBore(forward, qcMax, 0.25, std::nullopt);
+        if (sizing.match.exact) {
+            continue;
+        }
+        ++stepped;
+        EXPECT_EQ(sizing.d20, sizing.match.low);
+        EXPECT_EQ(sizing.d20, sizing.match.high);
+        EXPECT_GT(sizing.atMax.qc, sizing.match.qcTarget);
+        EXPECT_LT(forward.FlowRate(sizing.d20 * (1 - 1e-11), 0.25), sizing.match.qcTarget);
+        // The step is that of the rounded factors: a few 10⁻⁶ of the flow.
+        EXPECT_LT(sizing.atMax.qc - sizing.match.qcTarget, 1e-5 * sizing.match.qcTarget);
+    }
+    EXPECT_GT(stepped, 0);
+}
+
 // Conditions of the independent calculation: ρ = 6.988463 kg/m³,
 // μ = 11 µPa·s, κ = 1.31, p = 10 kgf/cm² absolute, 20 °C (so Ксу = Кт = 1),
 // no roughness (Кш = 1), a sharp edge (rн = 0.01 mm at τ = 0: Кп = 1); K such
