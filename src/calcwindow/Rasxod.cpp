@@ -17,6 +17,7 @@
 #include "calcwindow/ProgramCalcState.h"
 #include "calcwindow/ProgramSettings.h"
 #include "calcwindow/RecentFiles.h"
+#include "calcwindow/SizingDialog.h"
 #include "calcwindow/SteelMatch.h"
 #include "calcwindow/UncertaintyPanel.h"
 #include "calcwindow/WindowCommands.h"
@@ -317,8 +318,9 @@ void TFormR::BuildMenu() {
         }
     });
     addItem("N8", QStringLiteral("Пересчёт по архиву…"), &TFormR::N8Click);
+    addItem("N9", QStringLiteral("Подбор диафрагмы…"), &TFormR::N9Click);
     QAction* uncertaintyItem = file->addAction(QStringLiteral("Неопределённость объёма…"));
-    uncertaintyItem->setObjectName(QStringLiteral("N9"));
+    uncertaintyItem->setObjectName(QStringLiteral("N10"));
     connect(uncertaintyItem, &QAction::triggered, this, [this] { uncertainty->ShowWindow(); });
     file->addSeparator()->setObjectName(QStringLiteral("N2"));
     addItem("N3", QStringLiteral("&ВЫХОД"), &TFormR::N3Click);
@@ -1003,6 +1005,23 @@ void TFormR::N8Click() {
         return;
     }
     StartArchiveRecalculation(this, Program());
+}
+
+void TFormR::N9Click() {
+    // The sizing takes the inputs on show.
+    if (!StorePendingEdits()) {
+        return;
+    }
+    OpenSizingDialog(this, [this](double d20) { PutSizedBore(d20); });
+}
+
+void TFormR::PutSizedBore(double d20) {
+    if (!StorePendingEdits()) {
+        return;
+    }
+    Program().ParamVector[state::slot::Bore] = d20;
+    ShowParamVector(6, 9);
+    NoteInputChange();
 }
 
 void TFormR::N6Click() {

@@ -65,6 +65,7 @@ public:
     void N6Click();           // "&СОХРАНИТЬ КАК..."
     void N7Click();           // "&О ПРОГРАММЕ"
     void N8Click();           // "Пересчёт по архиву…"
+    void N9Click();           // "Подбор диафрагмы…"
     void SpeedButton1Click(); // "РАСЧЁТ РАСХОДА"
     void SpeedButton2Click(); // "&ВЫХОД"
     void SpeedButton3Click(); // "ОТЧЁТ"
@@ -172,6 +173,8 @@ private:
     void ShowStale();
     // The file just opened or saved holds the inputs on show.
     void InputsSaved();
+    // Puts a bore d20 [mm] found by the sizing into its slot and its edit.
+    void PutSizedBore(double d20);
 
     // LabeledEdit[n] and ComboBox[n] for n = 1 .. 14 and 1 .. 10; index 0 unused.
     std::array<QLineEdit*, 15> LabeledEdit{};

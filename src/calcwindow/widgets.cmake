@@ -34,6 +34,8 @@ target_sources(gasflow_gui PRIVATE
     UncertaintyPanel.cpp
     UncertaintyInputsDialog.h
     UncertaintyInputsDialog.cpp
+    SizingDialog.h
+    SizingDialog.cpp
 
     AnchorLayout.h
     AnchorLayout.cpp

@@ -4,6 +4,7 @@
 #include "cli/ProgressBar.h"
 #include "cli/ReportRequest.h"
 #include "cli/RunProgram.h"
+#include "cli/SizingCli.h"
 #include "cli/UncertaintyCli.h"
 
 #include "files/FileCalculation.h"
@@ -354,6 +355,11 @@ std::string UsageText() {
            "       gasflow-calc [...] --uncertainty U.json [--monte-carlo N [--seed S]] "
            "FILE.kvr\n"
            "       gasflow-calc archive FILE.kvr ARCHIVE.csv [...]   (см. archive --help)\n"
+           "       gasflow-calc size FILE.kvr --q-max Q --dp-max DP [--q-min Q] [...]\n"
+           "       gasflow-calc dp FILE.kvr --q Q [...]\n"
+           "       gasflow-calc range FILE.kvr --dp-max DP [--q-min Q] [...]\n"
+           "                    (подбор диафрагмы, перепад при расходе, диапазон расхода;\n"
+           "                    см. size --help, dp --help, range --help)\n"
            "\n"
            "Рассчитывает расход газа по файлам параметров (*.kvr) так же, как кнопка\n"
            "\"РАСЧЁТ РАСХОДА\" окна расчёта, файл за файлом.\n"
@@ -422,6 +428,10 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
     if (!args.empty() && args.front() == "archive") {
         return RunArchiveCli(std::vector<std::string>(args.begin() + 1, args.end()),
                              localeSeparator, out, err, IsTerminalStderr(err));
+    }
+    if (!args.empty() && IsSizingCommand(args.front())) {
+        return RunSizingCli(args.front(), std::vector<std::string>(args.begin() + 1, args.end()),
+                            localeSeparator, out, err);
     }
     Arguments arguments;
     try {

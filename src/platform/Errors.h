@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace gasflow {
 
@@ -67,6 +68,20 @@ public:
 class NoConvergence : public Error {
 public:
     using Error::Error;
+};
+
+// An inverse problem (the bore for a flow, the Δp for a flow) that has no
+// answer the calculation can give: the flow would need β ≥ 1, or Δp beyond the
+// range of the expansibility equation. The text says why; reason() is a short
+// code for scripts ("beta-too-large", "dp-ratio", ...).
+class NoSolution : public Error {
+public:
+    NoSolution(const std::string& text, std::string reason)
+        : Error(text), reason_(std::move(reason)) {}
+    const std::string& reason() const noexcept { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 } // namespace gasflow

@@ -22,7 +22,7 @@ namespace {
 namespace slot = state::slot;
 
 // Decimals kept by every rounding of the gas and flow calculations.
-constexpr std::uint8_t Digits = 6;
+constexpr std::uint8_t Digits = RunDigits;
 // Zc of NX 19 mod. from the method itself at standard conditions.
 constexpr std::uint8_t ZcByMethod = 1;
 
@@ -165,18 +165,7 @@ void ConvertMeasuredValues(CalcState& state, const Selections& s) {
     const long double t = v[slot::Temperature];
     w.Temperature = fp::Stored(s.temperatureUnit == 0 ? t + KelvinAtZeroCelsius : t);
 
-    const long double dp = v[slot::DiffPressure];
-    switch (s.dpUnit) {
-    case 0: // kgf/cm²
-        w.DiffPressure = fp::Stored(dp);
-        break;
-    case 1: // kgf/m²
-        w.DiffPressure = fp::Stored(dp / KgfM2PerKgfCm2);
-        break;
-    default: // kPa
-        w.DiffPressure = fp::Stored(dp / KPaPerKgfCm2);
-        break;
-    }
+    w.DiffPressure = DiffPressureKgfCm2(v[slot::DiffPressure], s.dpUnit);
 }
 
 // Refuses a numeric input whose text in the results table, G(15), would not
@@ -313,6 +302,18 @@ Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptio
 }
 
 } // namespace
+
+double DiffPressureKgfCm2(double value, int unit) {
+    const long double dp = value;
+    switch (unit) {
+    case 0: // kgf/cm²
+        return fp::Stored(dp);
+    case 1: // kgf/m²
+        return fp::Stored(dp / KgfM2PerKgfCm2);
+    default: // kPa
+        return fp::Stored(dp / KPaPerKgfCm2);
+    }
+}
 
 const char* RefusalText(Refusal refusal) {
     switch (refusal) {

@@ -10,6 +10,7 @@
 #include "limits/ApplicationLimits.h"
 #include "run/CalcState.h"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -24,6 +25,13 @@ struct ModelPerturbation {
     gas::GasPerturbation gas;
     flow::FlowPerturbation flow;
 };
+// Decimals kept by every rounding of the run's gas and flow calculations.
+inline constexpr std::uint8_t RunDigits = 6;
+
+// The differential pressure `value` in the unit of the selection
+// DiffPressureUnit (0 kgf/cm², 1 kgf/m², 2 kPa) as the run converts it into
+// kgf/cm², evaluated in extended precision and stored as a double.
+double DiffPressureKgfCm2(double value, int unit);
 
 // What the caller supplies besides the calculation state.
 struct RunOptions {

@@ -213,7 +213,8 @@ private slots:
         }
         QCOMPARE(file, (QStringList{"N4 &ОТКРЫТЬ", "N5 &СОХРАНИТЬ", "N6 &СОХРАНИТЬ КАК...",
                                     " &ПОСЛЕДНИЕ ФАЙЛЫ", "N8 Пересчёт по архиву…",
-                                    "N9 Неопределённость объёма…", "-", "N3 &ВЫХОД"}));
+                                    "N9 Подбор диафрагмы…", "N10 Неопределённость объёма…", "-",
+                                    "N3 &ВЫХОД"}));
     }
 
     // Enter stores the typed number into the edit's slot and moves the focus

@@ -232,7 +232,7 @@ private slots:
         QVERIFY(panel != nullptr);
         QCOMPARE(Child<QTableWidget>(panel, "UncertaintyTable")->rowCount(), 11);
         QVERIFY(!panel->isVisible());
-        window->findChild<QAction*>(QStringLiteral("N9"))->trigger();
+        window->findChild<QAction*>(QStringLiteral("N10"))->trigger();
         QVERIFY(panel->isVisible());
         QVERIFY(!panel->IsStale());
         testsupport::Enter(window, 1, QStringLiteral("120"));

@@ -1,0 +1,184 @@
+// «Подбор диафрагмы…» from the calculation window, driven as a user works:
+// the answer and the range table on the inputs on show, the refusals in the
+// answer, and the found bore put into the window, which marks its results
+// stale and saves nothing.
+
+#include "GuiTestSupport.h"
+
+#include "calcwindow/Rasxod.h"
+#include "calcwindow/SizingDialog.h"
+#include "sizing/OrificeSizing.h"
+#include "state/ProgramState.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+#include <optional>
+
+using namespace gasflow;
+using calcwindow::SizingDialog;
+using calcwindow::TFormR;
+
+class SizingDialogTest : public QObject {
+    Q_OBJECT
+
+    testsupport::ModalWatchdog watchdog;
+    std::unique_ptr<QTemporaryDir> folder;
+    QString openPath;
+    QString savePath;
+    QPointer<TFormR> window;
+
+    SizingDialog* Dialog() const { return window->findChild<SizingDialog*>("SizingDialog"); }
+    QLineEdit* Field(const char* name) const { return Dialog()->findChild<QLineEdit*>(name); }
+    QPushButton* Button(const char* name) const { return Dialog()->findChild<QPushButton*>(name); }
+    QTableWidget* Range() const { return Dialog()->findChild<QTableWidget*>("SizingRange"); }
+
+    // The reference inputs under GOST 8.586 saved as a file and calculated,
+    // then the dialog opened from the file menu.
+    void OpenDialogOnReference() {
+        savePath = folder->filePath(QStringLiteral("reference.kvr"));
+        window->findChild<QAction*>("N6")->trigger();
+        testsupport::TypeReference(window, 1);
+        window->findChild<QAction*>("N5")->trigger(); // saved: no unsaved changes
+        QTest::mouseClick(window->findChild<QToolButton*>("SpeedButton1"), Qt::LeftButton);
+        QVERIFY(calcwindow::ProgramCalcState().ResultsReady);
+        window->findChild<QAction*>("N9")->trigger();
+        QVERIFY(Dialog() != nullptr);
+        QVERIFY(Dialog()->isVisible());
+    }
+
+    void Ask(const QString& qcMax, const QString& dpMax, const QString& qcMin) {
+        testsupport::Retype(Field("QcMaxEdit"), qcMax);
+        testsupport::Retype(Field("DpMaxEdit"), dpMax);
+        testsupport::Retype(Field("QcMinEdit"), qcMin);
+        QTest::mouseClick(Button("SizingCalculate"), Qt::LeftButton);
+    }
+
+private slots:
+    void init() {
+        testsupport::ResetProgram();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(folder->isValid());
+        testsupport::InjectDialogs(&openPath, &savePath);
+        watchdog.Reset();
+        testsupport::NewCalcWindow(window);
+    }
+
+    void cleanup() {
+        delete window;
+        watchdog.WarnUnexpected();
+        QVERIFY(watchdog.unexpected.isEmpty());
+    }
+
+    // The answer is the core's sizing of the inputs on show, written with the
+    // user's decimal comma; the range table has its six rows and the row of
+    // qc,min, whose Reynolds number lies below the limit (tinted).
+    void answerAndRangeOfTheInputsOnShow() {
+        OpenDialogOnReference();
+        QCOMPARE(Dialog()->findChild<QLabel*>("DpUnitLabel")->text(), QStringLiteral("кгс/см2"));
+        Ask(QStringLiteral("10000"), QStringLiteral("0,25"), QStringLiteral("30"));
+        const sizing::BoreSizing expected =
+            sizing::SizeBore(calcwindow::ProgramCalcState(), 10000, 0.25, 30.0, ',');
+        QVERIFY(Dialog()->FoundBore().has_value());
+        QCOMPARE(*Dialog()->FoundBore(), expected.d20);
+        const QString answer = Dialog()->AnswerText();
+        QVERIFY2(answer.contains(QStringLiteral("d20, диаметр отверстия при 20 °C: 82,159 мм")),
+                 qPrintable(answer));
+        QVERIFY2(answer.contains(QStringLiteral("β = 0,410793")), qPrintable(answer));
+        QVERIFY2(answer.contains(QStringLiteral("с точностью 0,000001 м3/с: qc = 2,777778 м3/с")),
+                 qPrintable(answer));
+        QVERIFY2(answer.contains(QStringLiteral("указана середина")), qPrintable(answer));
+        QVERIFY2(answer.contains(QStringLiteral("Условия применения при qc,min:\n  "
+                                                "предупреждение: Re = ")),
+                 qPrintable(answer));
+        QCOMPARE(Range()->rowCount(), 7);
+        QCOMPARE(Range()->item(0, 0)->text(), QStringLiteral("100"));
+        QCOMPARE(Range()->item(0, 1)->text(), QStringLiteral("0,25"));
+        QCOMPARE(Range()->item(6, 0)->text(), QStringLiteral("qc,min"));
+        for (int row = 0; row < 6; ++row) {
+            QCOMPARE(Range()->item(row, 5)->text(), QStringLiteral("соблюдены"));
+        }
+        QCOMPARE(Range()->item(6, 5)->text(), QStringLiteral("нарушены"));
+        QVERIFY(Range()->item(6, 2)->background() != Range()->item(5, 2)->background());
+        QVERIFY(Range()->item(6, 2)->toolTip().contains(QStringLiteral("Re = ")));
+        // Nothing reached the window yet.
+        QCOMPARE(testsupport::Slot(state::slot::Bore), 100.0);
+        QVERIFY(calcwindow::ProgramCalcState().ResultsReady);
+    }
+
+    // "Перенести d20 в окно расчёта": the bore in its slot and its edit, the
+    // results stale, the file on disk as it was.
+    void foundBoreGoesIntoTheWindow() {
+        OpenDialogOnReference();
+        QFile file(savePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        QVERIFY(!Button("SizingApply")->isEnabled());
+        Ask(QStringLiteral("10000"), QStringLiteral("0,25"), QString());
+        QVERIFY(Button("SizingApply")->isEnabled());
+        QTest::mouseClick(Button("SizingApply"), Qt::LeftButton);
+        QCOMPARE(testsupport::Slot(state::slot::Bore), *Dialog()->FoundBore());
+        QCOMPARE(testsupport::Edit(window, 1)->text(), QStringLiteral("82,158546"));
+        QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
+        QVERIFY(window->HasUnsavedChanges());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), saved);
+    }
+
+    // A field that is no number and a problem without a solution are said in
+    // the answer; nothing can be put into the window then.
+    void refusalsAreSaidInTheAnswer_data() {
+        QTest::addColumn<QString>("qcMax");
+        QTest::addColumn<QString>("dpMax");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no number") << "abc"
+                                   << "0,25"
+                                   << "Поле «qc,max»";
+        QTest::newRow("empty dp") << "10000"
+                                  << ""
+                                  << "Поле «Δp,max»";
+        QTest::newRow("beta above 1") << "10000000"
+                                      << "0,25"
+                                      << "β ≥ 1";
+        QTest::newRow("dp ratio") << "10000"
+                                  << "3"
+                                  << "Δp,max/p";
+    }
+    void refusalsAreSaidInTheAnswer() {
+        QFETCH(QString, qcMax);
+        QFETCH(QString, dpMax);
+        QFETCH(QString, said);
+        OpenDialogOnReference();
+        Ask(QStringLiteral("10000"), QStringLiteral("0,25"), QString());
+        QVERIFY(Button("SizingApply")->isEnabled());
+        Ask(qcMax, dpMax, QString());
+        QVERIFY2(Dialog()->AnswerText().startsWith(QStringLiteral("Подбор не выполнен: ")),
+                 qPrintable(Dialog()->AnswerText()));
+        QVERIFY2(Dialog()->AnswerText().contains(said), qPrintable(Dialog()->AnswerText()));
+        QVERIFY(!Button("SizingApply")->isEnabled());
+        QVERIFY(!Dialog()->FoundBore().has_value());
+        QCOMPARE(Range()->rowCount(), 0);
+    }
+
+    // The menu opens one dialog; asking again brings it to the front.
+    void oneDialogPerWindow() {
+        OpenDialogOnReference();
+        SizingDialog* first = Dialog();
+        window->findChild<QAction*>("N9")->trigger();
+        QCOMPARE(window->findChildren<SizingDialog*>().size(), 1);
+        QCOMPARE(Dialog(), first);
+    }
+};
+
+QTEST_MAIN(SizingDialogTest)
+#include "SizingDialogTest.moc"
