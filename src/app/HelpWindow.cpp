@@ -5,9 +5,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace gasflow::app {
 
@@ -26,6 +31,24 @@ HelpWindow::HelpWindow(QWidget* owner, const QString& path)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
     resize(720, 620);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+void HelpWindow::KeepInsideScreen() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    // The frame's own size is not known before the window is shown: leave
+    // room for a title bar.
+    constexpr int FrameRoom = 40;
+    const QRect room = screen->availableGeometry();
+    resize(std::min(width(), room.width() - FrameRoom / 2),
+           std::min(height(), room.height() - FrameRoom));
+    const int x = std::clamp(this->x(), room.left(), room.right() - width() - FrameRoom / 4);
+    const int y = std::clamp(this->y(), room.top(), room.bottom() - height() - FrameRoom);
+    move(std::max(room.left(), x), std::max(room.top(), y));
 }
 
 void ShowHelp(QWidget* owner, const std::string& dataDir) {
@@ -39,6 +62,7 @@ void ShowHelp(QWidget* owner, const std::string& dataDir) {
             return;
         }
         Help = new HelpWindow(owner, path);
+        Help->KeepInsideScreen();
     }
     Help->show();
     Help->raise();

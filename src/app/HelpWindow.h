@@ -22,6 +22,9 @@ public:
     HelpWindow(QWidget* owner, const QString& path);
 
     QTextBrowser* Browser() const { return browser_; }
+    // Shrinks and moves the window so that it lies within the available
+    // area of its screen.
+    void KeepInsideScreen();
 
 private:
     QTextBrowser* browser_;

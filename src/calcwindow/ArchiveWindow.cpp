@@ -2,6 +2,8 @@
 
 #include "archive/ArchiveOutput.h"
 #include "archive/ArchiveWorkbook.h"
+#include "calcwindow/ArchiveFindings.h"
+#include "calcwindow/ArchiveInputs.h"
 #include "calcwindow/ArchiveTableModel.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
@@ -13,6 +15,7 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,6 +31,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <cstring>
 #include <fstream>
 
 namespace gasflow::calcwindow {
@@ -35,6 +39,11 @@ namespace gasflow::calcwindow {
 namespace {
 
 constexpr int PollMilliseconds = 50;
+
+QString StaleArchiveText() {
+    return QStringLiteral("Результаты устарели: исходные данные изменены после пересчёта. "
+                          "Выгрузка недоступна; пересчитайте архив заново");
+}
 constexpr int ProgressSteps = 1000;
 
 QString DefaultChooseArchive(QWidget* parent) {
@@ -76,12 +85,14 @@ ArchiveWindow::Hooks& ArchiveWindow::hooks() {
 }
 
 ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
-                             const QString& archivePath, int threads)
+                             const QString& archivePath, int threads, const QString& sourceName)
     : QWidget(owner, Qt::Window), base_(base), archivePath_(archivePath),
+      sourceName_(sourceName.isEmpty() ? QString::fromStdString(base.ParamFileName) : sourceName),
       separator_(LocaleDecimalSeparator()) {
     setObjectName(QStringLiteral("ArchiveWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Пересчёт по архиву: ") + archivePath);
+    setWindowTitle(QStringLiteral("Пересчёт по архиву: %1 — параметры: %2")
+                       .arg(QDir::toNativeSeparators(archivePath), sourceName_));
     resize(1000, 640);
 
     auto* layout = new QVBoxLayout(this);
@@ -142,6 +153,14 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     exportCsv_->setObjectName(QStringLiteral("ArchiveExportCsv"));
     exportXlsx_ = new QPushButton(QStringLiteral("Сохранить .xlsx…"), this);
     exportXlsx_->setObjectName(QStringLiteral("ArchiveExportXlsx"));
+    application_ = new QLabel(this);
+    application_->setObjectName(QStringLiteral("ArchiveApplication"));
+    application_->setFrameShape(QFrame::Box);
+    application_->setLineWidth(2);
+    application_->setMargin(2);
+    application_->setAutoFillBackground(true);
+    application_->hide();
+    layout->addWidget(application_);
     bottom->addWidget(totalsLabel_, 1);
     bottom->addWidget(exportCsv_);
     bottom->addWidget(exportXlsx_);
@@ -178,8 +197,48 @@ void ArchiveWindow::Cancel() {
 }
 
 void ArchiveWindow::SetExportsEnabled(bool enabled) {
-    exportCsv_->setEnabled(enabled);
-    exportXlsx_->setEnabled(enabled);
+    exportCsv_->setEnabled(enabled && !stale_);
+    exportXlsx_->setEnabled(enabled && !stale_);
+}
+
+void ArchiveWindow::NoteInputs(const state::ParamVectorType& inputs) {
+    const bool stale =
+        std::memcmp(inputs.data(), base_.ParamVector.data(), sizeof(double) * inputs.size()) != 0;
+    if (stale == stale_) {
+        return;
+    }
+    stale_ = stale;
+    ShowStale();
+}
+
+void ArchiveWindow::ShowStale() {
+    // The figures stay readable, grey, as the calculation window dims its own.
+    QPalette palette = this->palette();
+    if (stale_) {
+        palette.setColor(QPalette::Text, Qt::gray);
+        palette.setColor(QPalette::WindowText, Qt::gray);
+    }
+    for (QWidget* view : {static_cast<QWidget*>(table_), static_cast<QWidget*>(daysTable_),
+                          static_cast<QWidget*>(chart_), static_cast<QWidget*>(totalsLabel_)}) {
+        view->setPalette(palette);
+    }
+    chart_->setEnabled(!stale_);
+    const bool exportable = done_ && !run_.Cancelled() && run_.ErrorText().empty();
+    SetExportsEnabled(exportable);
+    state_->setText(stale_ ? StaleArchiveText() : stateText_);
+}
+
+void ArchiveWindow::SetStateText(const QString& text) {
+    stateText_ = text;
+    state_->setText(stale_ ? StaleArchiveText() : text);
+}
+
+bool ArchiveWindow::MayExport() {
+    if (stale_) {
+        state_->setText(StaleArchiveText());
+        return false;
+    }
+    return true;
 }
 
 void ArchiveWindow::Poll() {
@@ -196,7 +255,10 @@ void ArchiveWindow::Poll() {
         totals_.Add(record);
     }
     model_->Append(std::move(fresh));
-    progress_->setValue(static_cast<int>(run_.Fraction() * ProgressSteps));
+    // A cancelled run keeps the share it had read: it never shows 100 %.
+    if (!(finished && run_.Cancelled())) {
+        progress_->setValue(static_cast<int>(run_.Fraction() * ProgressSteps));
+    }
     if (finished) {
         Finish();
     } else {
@@ -210,7 +272,7 @@ void ArchiveWindow::Finish() {
     cancel_->setEnabled(false);
     const std::string error = run_.ErrorText();
     if (!error.empty()) {
-        state_->setText(QStringLiteral("Архив не пересчитан"));
+        SetStateText(QStringLiteral("Архив не пересчитан"));
         ShowErrorBox(this, QString::fromStdString(error));
         return;
     }
@@ -219,22 +281,36 @@ void ArchiveWindow::Finish() {
     ShowTotals();
     if (run_.Cancelled()) {
         // Totals of part of an archive are no totals of the archive: no export.
-        state_->setText(QStringLiteral("Пересчёт прерван: показаны только первые %1 записей")
-                            .arg(model_->Records().size()));
+        SetStateText(QStringLiteral("Пересчёт прерван: показаны только первые %1 записей")
+                         .arg(model_->Records().size()));
         return;
     }
     progress_->setValue(ProgressSteps);
-    state_->setText(totals_.excluded > 0
-                        ? QStringLiteral("Пересчёт завершён; исключено записей: %1 (выделены)")
-                              .arg(totals_.excluded)
-                        : QStringLiteral("Пересчёт завершён"));
+    SetStateText(totals_.excluded > 0
+                     ? QStringLiteral("Пересчёт завершён; исключено записей: %1 (выделены)")
+                           .arg(totals_.excluded)
+                     : QStringLiteral("Пересчёт завершён"));
     SetExportsEnabled(true);
 }
 
 void ArchiveWindow::ShowTotals() {
+    const std::uint64_t warned = model_->RecordsWithWarnings();
     totalsLabel_->setText(
         QString::fromStdString(archive::TotalsText(totals_, separator_)) +
+        QStringLiteral("; с предупреждениями: %1").arg(warned) +
         (done_ && !run_.Cancelled() ? QString() : QStringLiteral(" (пересчёт не завершён)")));
+    // As the volume field of the calculation window: an amber frame while a
+    // warning stands.
+    application_->setText(ApplicationSummaryText(warned));
+    QPalette palette = application_->palette();
+    palette.setColor(QPalette::WindowText, warned > 0
+                                               ? WarningFrameColor().darker(160)
+                                               : this->palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::Window, warned > 0 ? WarningFrameColor().lighter(150)
+                                                  : this->palette().color(QPalette::Window));
+    application_->setPalette(palette);
+    application_->setFrameShape(warned > 0 ? QFrame::Box : QFrame::NoFrame);
+    application_->setVisible(true);
 }
 
 void ArchiveWindow::RebuildDays() {
@@ -302,6 +378,9 @@ void ArchiveWindow::RebuildChart() {
 }
 
 void ArchiveWindow::ExportCsv() {
+    if (!MayExport()) {
+        return;
+    }
     const QString path = hooks().chooseCsvPath(this);
     if (path.isEmpty()) {
         return;
@@ -310,7 +389,7 @@ void ArchiveWindow::ExportCsv() {
                       std::ios::binary | std::ios::trunc);
     archive::ArchiveOutput output(out, archive::OutputFormat::Csv, archive::Grouping::Record,
                                   model_->Layout(), separator_);
-    output.Begin();
+    output.Begin(ArchiveInputRows(base_, sourceName_.toStdString(), separator_));
     const auto& records = model_->Records();
     for (std::size_t i = 0; i < records.size(); ++i) {
         output.Record(records[i], model_->Cumulative()[i]);
@@ -322,12 +401,16 @@ void ArchiveWindow::ExportCsv() {
 }
 
 void ArchiveWindow::ExportXlsx() {
+    if (!MayExport()) {
+        return;
+    }
     const QString path = hooks().chooseXlsxPath(this);
     if (path.isEmpty()) {
         return;
     }
     archive::ArchiveWorkbookInput input;
-    input.paramFileName = base_.ParamFileName;
+    input.paramFileName = sourceName_.toStdString();
+    input.inputs = ArchiveInputRows(base_, sourceName_.toStdString(), separator_);
     input.archiveName = archivePath_.toStdString();
     input.layout = model_->Layout();
     input.records = &model_->Records();
@@ -343,7 +426,8 @@ void ArchiveWindow::ExportXlsx() {
     }
 }
 
-ArchiveWindow* StartArchiveRecalculation(QWidget* owner, const calc::CalcState& state) {
+ArchiveWindow* StartArchiveRecalculation(QWidget* owner, const calc::CalcState& state,
+                                         const QString& sourceName) {
     if (!state.ParamFileOpen) {
         ShowErrorBox(owner, QString::fromUtf8(calc::RefusalText(calc::Refusal::NoParamFile)));
         return nullptr;
@@ -352,7 +436,7 @@ ArchiveWindow* StartArchiveRecalculation(QWidget* owner, const calc::CalcState& 
     if (path.isEmpty()) {
         return nullptr;
     }
-    return new ArchiveWindow(owner, state, path);
+    return new ArchiveWindow(owner, state, path, 0, sourceName);
 }
 
 } // namespace gasflow::calcwindow

@@ -4,15 +4,18 @@
 #include "app/HelpWindow.h"
 #include "app/ProgramIcon.h"
 #include "calcwindow/AnchorLayout.h"
+#include "calcwindow/ArchiveInputs.h"
 #include "calcwindow/ArchiveWindow.h"
 #include "calcwindow/CutCellToolTips.h"
 #include "calcwindow/EditState.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
+#include "calcwindow/FieldDisplay.h"
 #include "calcwindow/FieldMessages.h"
 #include "calcwindow/FindingsPanel.h"
 #include "calcwindow/GridCopy.h"
 #include "calcwindow/HourlyFlowField.h"
+#include "calcwindow/ListInput.h"
 #include "calcwindow/PhysicalMnemonics.h"
 #include "calcwindow/ProgramCalcState.h"
 #include "calcwindow/ProgramSettings.h"
@@ -115,6 +118,11 @@ bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// The plate's and the pipe's steel lists, the two that take a typed name.
+bool IsSteelList(int n) {
+    return n == 2 || n == 3;
+}
+
 // The slot that each input edit (1 .. 13) and each list (1 .. 10) edits.
 constexpr std::array<int, 14> EditSlot{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 constexpr std::array<int, 11> ComboSlot{-1,
@@ -183,14 +191,24 @@ constexpr std::array<ChangeHandler, 11> ComboChangeHandlers{nullptr,
                                                             &TFormR::ComboBox9Change,
                                                             &TFormR::ComboBox10Change};
 
+const QString ParamFileFilter = QStringLiteral("Файлы параметров (*.kvr)");
+
+// The dialogs start in the folder "Save" of the current folder when there is
+// one, else in the current folder; no file name is filled in.
+QString DialogFolder() {
+    const QDir save(QStringLiteral("Save"));
+    return save.exists() ? save.absolutePath() + QLatin1Char('/')
+                         : QDir::currentPath() + QLatin1Char('/');
+}
+
 QString DefaultOpenPath(QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QString(), QStringLiteral("Save"),
-                                        QStringLiteral("*.kvr (*.kvr)"));
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть файл параметров"),
+                                        DialogFolder(), ParamFileFilter);
 }
 
 QString DefaultSavePath(QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, QString(), QStringLiteral("Save"),
-                                        QStringLiteral("*.kvr (*.kvr)"), nullptr,
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить файл параметров"),
+                                        DialogFolder(), ParamFileFilter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
@@ -207,8 +225,8 @@ bool DefaultOpenReport(const std::filesystem::path& path) {
 } // namespace
 
 TFormR::Hooks TFormR::defaultHooks() {
-    return Hooks{DefaultOpenPath, DefaultSavePath, DefaultExecutablePath, DefaultOpenReport,
-                 AskSaveChanges};
+    return Hooks{DefaultOpenPath,   DefaultSavePath, DefaultExecutablePath,
+                 DefaultOpenReport, AskSaveChanges,  AskArchiveSource};
 }
 
 TFormR::Hooks& TFormR::hooks() {
@@ -222,7 +240,7 @@ TFormR::TFormR(QWidget* owner)
                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FormR"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Расчёт расхода газа"));
+    setWindowTitle(QStringLiteral("Расчёт расхода газа[*]"));
     setWindowIcon(app::ProgramIcon());
 
     BuildMenu();
@@ -279,6 +297,7 @@ TFormR::TFormR(QWidget* owner)
 
     FormCreate();
     savedInputs.Remember(Program().ParamVector);
+    UpdateTitle();
     show();
 }
 
@@ -300,6 +319,7 @@ void TFormR::BuildMenu() {
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, handler);
     };
+    addItem("NewFile", QStringLiteral("&НОВЫЙ"), &TFormR::NewClick);
     addItem("N4", QStringLiteral("&ОТКРЫТЬ"), &TFormR::N4Click);
     addItem("N5", QStringLiteral("&СОХРАНИТЬ"), &TFormR::N5Click);
     addItem("N6", QStringLiteral("&СОХРАНИТЬ КАК..."), &TFormR::N6Click);
@@ -310,7 +330,7 @@ void TFormR::BuildMenu() {
             // A file of the list that is gone: say so, and forget it.
             RemoveRecentFile(path);
             ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не открыт"), path,
-                                             QStringLiteral("File not found")));
+                                             QStringLiteral("файл не найден")));
         } else if (MaySetInputsAside()) {
             OpenParamFile(path);
         }
@@ -354,9 +374,13 @@ void TFormR::BuildInputArea(QWidget* area) {
                          int fontPixels) {
         auto* box = new QComboBox(area);
         box->setObjectName(QStringLiteral("ComboBox%1").arg(n));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setCompleter(nullptr);
+        // Only the steel lists take a typed name; the others choose among
+        // their items.
+        if (IsSteelList(n)) {
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->setCompleter(nullptr);
+        }
         box->setFont(DesignFont(fontPixels));
         box->addItems(items);
         box->setCurrentIndex(selected);
@@ -377,7 +401,7 @@ void TFormR::BuildInputArea(QWidget* area) {
     int y = 3;
     makeEdit(1, QStringLiteral("Внутренний диаметр диафрагмы, мм "), columnX, y, 100);
     makeEdit(2, QStringLiteral("Нач.радиус загругл.вход.кромки, мм "), columnX, y += rowStep, 100);
-    makeEdit(3, QStringLiteral("Период поверки "), columnX, y += rowStep, 100);
+    makeEdit(3, QStringLiteral("Период поверки, лет "), columnX, y += rowStep, 100);
     makeCombo(
         1, {QStringLiteral("Угловой"), QStringLiteral("Фланцевый"), QStringLiteral("Трёхрадиус-й")},
         0, columnX, y += rowStep, 100, 9);
@@ -442,8 +466,10 @@ void TFormR::BuildInputArea(QWidget* area) {
         if (const ChangeHandler handler = EditChangeHandlers[static_cast<std::size_t>(n)]) {
             connect(LabeledEdit[n], &QLineEdit::textChanged, this, handler);
         }
-        connect(LabeledEdit[n], &QLineEdit::textChanged, this,
-                [edit = LabeledEdit[n]] { UpdatePendingMark(edit); });
+        connect(LabeledEdit[n], &QLineEdit::textChanged, this, [this, edit = LabeledEdit[n]] {
+            UpdatePendingMark(edit);
+            setWindowModified(HasUnsavedChanges());
+        });
         RememberNumericText(LabeledEdit[n]);
     }
 
@@ -550,9 +576,6 @@ void TFormR::BuildBottomPanel(QWidget* client) {
 
     auto* standard = new QComboBox(panel);
     standard->setObjectName(QStringLiteral("ComboBox10"));
-    standard->setEditable(true);
-    standard->setInsertPolicy(QComboBox::NoInsert);
-    standard->setCompleter(nullptr);
     standard->setFont(font);
     standard->addItems(
         {QStringLiteral("по ГОСТ 8.563.1,2-97"), QStringLiteral("по ГОСТ 8.586.1,2,5-2005")});
@@ -574,8 +597,10 @@ void TFormR::BuildBottomPanel(QWidget* client) {
         box->installEventFilter(this);
         box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
         connect(box, &QComboBox::activated, this, ComboChangeHandlers[static_cast<std::size_t>(n)]);
-        connect(box->lineEdit(), &QLineEdit::textEdited, this,
-                [this, n](const QString& text) { ComboTextEdited(n, text); });
+        if (box->lineEdit() != nullptr) {
+            connect(box->lineEdit(), &QLineEdit::textEdited, this,
+                    [this, n](const QString& text) { ComboTextEdited(n, text); });
+        }
     }
 }
 
@@ -596,19 +621,21 @@ void TFormR::FormCreate() {
     Program().ResultsTable.cells[0][1] = calc::ValuesHeading;
     ShowResultsTable();
 
-    if (Program().ParamFileOpen) {
-        // The vector of the open file is what a calculation uses: show it.
-        ReloadSteelLists();
-        try {
-            ShowParamVector(6, 9);
-        } catch (const Error& error) {
-            ShowErrorBox(this, FileErrorText(QStringLiteral("Параметры файла не показаны"),
-                                             QString::fromStdString(Program().ParamFileName),
-                                             QString::fromUtf8(error.what())));
-        }
-    } else {
+    // The vector is what a calculation uses: the controls show it, that of
+    // the open file or the values an earlier window stored. Without a file
+    // the standard is the designed one, and an edit whose designed text
+    // already reads back to its slot's value keeps it.
+    const bool fileOpen = Program().ParamFileOpen;
+    if (!fileOpen) {
         SetStandardFromList();
-        ReloadSteelLists();
+    }
+    ReloadSteelLists();
+    try {
+        ShowParamVector(!fileOpen);
+    } catch (const Error& error) {
+        ShowErrorBox(this, FileErrorText(QStringLiteral("Параметры файла не показаны"),
+                                         QString::fromStdString(Program().ParamFileName),
+                                         QString::fromUtf8(error.what())));
     }
     MarkAllEditsStored();
     Program().ResultsReady = false;
@@ -640,6 +667,14 @@ void TFormR::ShowResultsTable() {
     }
 }
 
+void TFormR::ClearResultValues() {
+    for (int row = 1; row < GridRows; ++row) {
+        SetGridCell(1, row, QString());
+    }
+    hourlyFlow->Show(QString());
+    findings->ClearFindings();
+}
+
 QString TFormR::StatusText() const {
     return statusPanel->text();
 }
@@ -655,6 +690,13 @@ bool TFormR::eventFilter(QObject* watched, QEvent* event) {
         for (int n = 1; n <= 13; ++n) {
             if (watched == LabeledEdit[n] && IsPending(LabeledEdit[n])) {
                 StoreEdit(n, false);
+            }
+        }
+        // Opening a steel list's own popup is no leaving of the list.
+        const bool toPopup = static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+        for (int n : {2, 3}) {
+            if (watched == ComboBox[static_cast<std::size_t>(n)] && !toPopup) {
+                CommitListText(n, false);
             }
         }
     }
@@ -684,7 +726,9 @@ bool TFormR::EditKeyDown(int n, int key) {
     if (!IsEnter(key)) {
         return false;
     }
-    if (!StoreEdit(n, true)) {
+    // A text the user has not changed is already the slot's value: Enter
+    // only moves on.
+    if (IsPending(LabeledEdit[static_cast<std::size_t>(n)]) && !StoreEdit(n, true)) {
         LabeledEdit[static_cast<std::size_t>(n)]->setFocus();
         return true;
     }
@@ -721,6 +765,12 @@ bool TFormR::StorePendingEdits() {
             return false;
         }
     }
+    for (int n : {2, 3}) {
+        if (!CommitListText(n, true)) {
+            ComboBox[static_cast<std::size_t>(n)]->setFocus();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -739,6 +789,14 @@ void TFormR::NoteInputChange() {
     if (freshness.InputsChanged(Program().ParamVector)) {
         ShowStale();
     }
+    NoteArchiveInputs();
+    setWindowModified(HasUnsavedChanges());
+}
+
+void TFormR::NoteArchiveInputs() {
+    for (ArchiveWindow* archive : findChildren<ArchiveWindow*>()) {
+        archive->NoteInputs(Program().ParamVector);
+    }
 }
 
 void TFormR::ShowStale() {
@@ -751,6 +809,9 @@ void TFormR::ShowStale() {
 bool TFormR::ComboKeyDown(int n, int key) {
     if (!IsEnter(key)) {
         return false;
+    }
+    if (IsSteelList(n) && !CommitListText(n, true)) {
+        return true;
     }
     comboNext[static_cast<std::size_t>(n)]->setFocus();
     return true;
@@ -771,42 +832,45 @@ void TFormR::ComboChange(int n) {
     NoteInputChange();
 }
 
-// Typing into a list selects the first item that begins with the typed text
-// (letter case aside) and completes the text with the rest of that item,
-// selected, so that the next keystroke replaces it; a deletion is not
-// completed again. A text that begins no item leaves the list without a
-// selection. Either way the selection is a change made by the user.
+// Typing into a steel list completes the text to an item; the name is taken
+// when the list is left, on Enter or by a command (CommitListText).
 void TFormR::ComboTextEdited(int n, const QString& typed) {
+    ShowCompletion(ComboBox[static_cast<std::size_t>(n)], typed,
+                   comboDeleting[static_cast<std::size_t>(n)]);
+}
+
+double TFormR::ListSlotValue(int n) const {
+    return Program().ParamVector[static_cast<std::size_t>(ComboSlot[static_cast<std::size_t>(n)])];
+}
+
+bool TFormR::CommitListText(int n, bool reportInBox) {
     QComboBox* box = ComboBox[static_cast<std::size_t>(n)];
-    // An item that the text names exactly wins over the first it begins
-    // ("20" is steel 20, not 20ХМЛ).
-    int index = typed.isEmpty() ? -1 : box->findText(typed, Qt::MatchFixedString);
-    if (index < 0 && !typed.isEmpty()) {
-        for (int i = 0; i < box->count(); ++i) {
-            if (box->itemText(i).startsWith(typed, Qt::CaseInsensitive)) {
-                index = i;
-                break;
-            }
-        }
+    if (!ListTextPending(box, ListSlotValue(n))) {
+        return true;
     }
-    QLineEdit* line = box->lineEdit();
-    const int caret = line->cursorPosition();
-    const bool complete = index >= 0 && !comboDeleting[static_cast<std::size_t>(n)];
-    {
-        const QSignalBlocker blockBox(box);
-        const QSignalBlocker blockLine(line);
-        box->setCurrentIndex(index);
-        if (complete) {
-            const QString item = box->itemText(index);
-            line->setText(item);
-            line->setSelection(static_cast<int>(item.size()),
-                               -static_cast<int>(item.size() - typed.size()));
-        } else {
-            line->setText(typed);
-            line->setCursorPosition(caret);
+    const QString typed = box->lineEdit()->text();
+    const int index = ItemNamed(box, typed);
+    if (index >= 0) {
+        {
+            const QSignalBlocker block(box);
+            box->setCurrentIndex(index);
         }
+        (this->*ComboChangeHandlers[static_cast<std::size_t>(n)])();
+        return true;
     }
-    (this->*ComboChangeHandlers[static_cast<std::size_t>(n)])();
+    ShowStoredItem(box, ListSlotValue(n));
+    const QString message = NotAnItemText(ListFieldName(n), typed, box->currentText());
+    if (reportInBox) {
+        ShowErrorBox(this, message);
+    } else {
+        SetStatus(message);
+    }
+    return false;
+}
+
+QString TFormR::ListFieldName(int n) const {
+    const auto* label = findChild<QLabel*>(QStringLiteral("ComboBox%1Label").arg(n));
+    return label != nullptr ? FieldName(label->text()) : QString();
 }
 
 void TFormR::SetStandardFromList() {
@@ -861,18 +925,18 @@ void TFormR::ReloadSteelLists() {
     }
 }
 
-void TFormR::ShowParamVector(unsigned digits, unsigned precision) {
-    const files::ParamDisplay display =
-        files::ShowParamVector(Program().ParamVector, LocaleDecimalSeparator(),
-                               static_cast<int>(digits), static_cast<int>(precision));
+void TFormR::ShowParamVector(bool keepExactTexts) {
+    const char separator = LocaleDecimalSeparator();
+    const files::ParamDisplay display = files::ShowParamVector(Program().ParamVector, separator);
     for (std::size_t n = 1; n <= 13; ++n) {
-        LabeledEdit[n]->setText(QString::fromStdString(display.edits[n - 1]));
+        ShowStoredValue(LabeledEdit[n],
+                        Program().ParamVector[static_cast<std::size_t>(EditSlot[n])], separator,
+                        keepExactTexts);
     }
     for (std::size_t n = 1; n <= 10; ++n) {
         const QSignalBlocker block(ComboBox[n]);
         ComboBox[n]->setCurrentIndex(display.boxes[n - 1]);
     }
-    MarkAllEditsStored();
 }
 
 void TFormR::closeEvent(QCloseEvent* event) {
@@ -892,11 +956,17 @@ void TFormR::closeEvent(QCloseEvent* event) {
 void TFormR::InputsSaved() {
     savedInputs.Remember(Program().ParamVector);
     AddRecentFile(QString::fromStdString(Program().ParamFile.path));
+    UpdateTitle();
 }
 
 bool TFormR::HasUnsavedChanges() const {
     for (int n = 1; n <= 13; ++n) {
         if (IsPending(LabeledEdit[static_cast<std::size_t>(n)])) {
+            return true;
+        }
+    }
+    for (int n : {2, 3}) {
+        if (ListTextPending(ComboBox[static_cast<std::size_t>(n)], ListSlotValue(n))) {
             return true;
         }
     }
@@ -925,6 +995,46 @@ bool TFormR::MaySetInputsAside() {
 
 void TFormR::N3Click() {
     close();
+}
+
+// "&НОВЫЙ": the designed inputs with no file, so that Save asks for a name
+// and never writes a new case over the file opened before.
+void TFormR::NewClick() {
+    if (!MaySetInputsAside()) {
+        return;
+    }
+    calc::CalcState& state = Program();
+    state.ParamVector = state::ParamVectorType{};
+    state.ParamFile = files::ParamFileBinding{};
+    state.ParamFileOpen = false;
+    state.ParamFileName.clear();
+    state.ResultsReady = false;
+    {
+        const QSignalBlocker block(ComboBox[10]);
+        ComboBox[10]->setCurrentIndex(1);
+    }
+    SetStandardFromList();
+    ReloadSteelLists();
+    for (int n = 1; n <= 13; ++n) {
+        LabeledEdit[static_cast<std::size_t>(n)]->setText(QStringLiteral("0,00000"));
+    }
+    ShowParamVector(true);
+    savedInputs.Remember(state.ParamVector);
+    NoteArchiveInputs();
+    if (freshness.Invalidate()) {
+        ShowStale();
+    }
+    SetStatus(QStringLiteral("Новые исходные данные: файл параметров не выбран"));
+    UpdateTitle();
+}
+
+void TFormR::UpdateTitle() {
+    const QString file =
+        Program().ParamFile.bound
+            ? QFileInfo(QString::fromStdString(Program().ParamFile.path)).fileName()
+            : QStringLiteral("Новый");
+    setWindowTitle(file + QStringLiteral("[*] — Расчёт расхода газа"));
+    setWindowModified(HasUnsavedChanges());
 }
 
 void TFormR::SpeedButton2Click() {
@@ -958,13 +1068,14 @@ void TFormR::OpenParamFile(const QString& path) {
         }
         SetStatus(QString::fromStdString(Program().ParamFileName));
         ReloadSteelLists();
-        ShowParamVector(6, 9);
+        ShowParamVector();
     } catch (const std::exception& error) {
         ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не открыт"), path,
                                          QString::fromUtf8(error.what())));
         return;
     }
     InputsSaved();
+    NoteArchiveInputs();
     if (freshness.Invalidate()) {
         ShowStale();
         SetStatus(QString::fromStdString(Program().ParamFileName) + QStringLiteral(" — ") +
@@ -991,12 +1102,32 @@ void TFormR::N5Click() {
     }
 }
 
+// The archive is computed from stored inputs that have a name: the text on
+// show is stored first, and inputs that differ from the file are saved into
+// it or named «несохранённые данные», never shown under the file's name.
 void TFormR::N8Click() {
-    // The archive is computed over the inputs on show.
     if (!StorePendingEdits()) {
         return;
     }
-    StartArchiveRecalculation(this, Program());
+    QString source;
+    if (Program().ParamFileOpen && savedInputs.Differs(Program().ParamVector)) {
+        const QString file =
+            QDir::toNativeSeparators(QString::fromStdString(Program().ParamFile.path));
+        switch (hooks().askArchiveSource(this, file)) {
+        case SaveChangesAnswer::Save:
+            N5Click();
+            if (HasUnsavedChanges()) {
+                return;
+            }
+            break;
+        case SaveChangesAnswer::Discard:
+            source = QString::fromUtf8(UnsavedInputsName);
+            break;
+        case SaveChangesAnswer::Cancel:
+            return;
+        }
+    }
+    StartArchiveRecalculation(this, Program(), source);
 }
 
 void TFormR::N6Click() {
@@ -1013,7 +1144,7 @@ void TFormR::N6Click() {
             QString::fromStdString(files::SaveAs(Program(), path.toStdString()));
         SetStatus(QString::fromStdString(Program().ParamFileName));
         ReloadSteelLists();
-        ShowParamVector(6, 9);
+        ShowParamVector();
         InputsSaved();
         if (chosenExists) {
             // The chosen file stays as it was: the inputs went to a copy beside it.
@@ -1052,6 +1183,8 @@ void TFormR::SpeedButton1Click() {
     } catch (const std::exception& error) {
         LabeledEdit[14]->clear();
         Program().ResultsReady = false;
+        freshness.Clear();
+        ClearResultValues();
         ShowErrorBox(this, QString::fromStdString(error.what()));
         return;
     }
@@ -1067,6 +1200,7 @@ void TFormR::SpeedButton1Click() {
     if (outcome.status == calc::RunStatus::Error) {
         LabeledEdit[14]->clear();
         freshness.Clear();
+        ClearResultValues();
     } else {
         LabeledEdit[14]->setText(QString::fromStdString(Program().ResultsTable.volume));
         freshness.Computed(Program().ParamVector);
@@ -1092,8 +1226,7 @@ void TFormR::SpeedButton1Click() {
         SetStatus(QString::fromStdString(outcome.message));
         break;
     case calc::RunStatus::Error:
-        ShowErrorBox(this, RunErrorText(outcome.unreadableSelection,
-                                        QString::fromStdString(outcome.message)));
+        ShowErrorBox(this, RunOutcomeErrorText(outcome));
         break;
     }
 }

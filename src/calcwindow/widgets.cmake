@@ -14,6 +14,10 @@ target_sources(gasflow_gui PRIVATE
     ErrorBox.cpp
     EditState.h
     EditState.cpp
+    FieldDisplay.h
+    FieldDisplay.cpp
+    ListInput.h
+    ListInput.cpp
     FieldMessages.h
     FieldMessages.cpp
     StaleResults.h
@@ -30,6 +34,10 @@ target_sources(gasflow_gui PRIVATE
     ArchiveTableModel.cpp
     ArchiveWindow.h
     ArchiveWindow.cpp
+    ArchiveInputs.h
+    ArchiveInputs.cpp
+    ArchiveFindings.h
+    ArchiveFindings.cpp
 
     AnchorLayout.h
     AnchorLayout.cpp

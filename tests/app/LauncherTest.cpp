@@ -154,8 +154,11 @@ private slots:
 
         Click(launcher, "SpeedButton1");
         QVERIFY(FormR != nullptr);
-        QCOMPARE(testsupport::Edit(FormR, 1)->text(), QStringLiteral("0,00000"));
-        QCOMPARE(testsupport::Combo(FormR, 4)->currentIndex(), 0);
+        // The controls show the vector a calculation would use; the standard
+        // is the designed one again.
+        QCOMPARE(testsupport::Edit(FormR, 1)->text(), QStringLiteral("1,5"));
+        QCOMPARE(testsupport::Edit(FormR, 2)->text(), QStringLiteral("0,00000"));
+        QCOMPARE(testsupport::Combo(FormR, 4)->currentIndex(), 2);
         QCOMPARE(calcwindow::ProgramCalcState().ParamVector[state::slot::Bore], 1.5);
         QCOMPARE(calcwindow::ProgramCalcState().ParamVector[state::slot::DiffPressureUnit], 2.0);
         QCOMPARE(calcwindow::ProgramCalcState().ParamVector[state::slot::Standard], 1.0);

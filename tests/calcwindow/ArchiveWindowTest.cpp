@@ -145,10 +145,114 @@ private slots:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QByteArray csvBytes = csv.readAll();
         QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(csvBytes.count('\n'), 746);
+        // The inputs used head the file, one line "# name;value" each.
+        const qsizetype headLines = 1 + csvBytes.count("\n# ");
+        QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF# "));
+        QCOMPARE(csvBytes.count('\n') - headLines, 746);
         QFile xlsx(xlsxPath);
         QVERIFY(xlsx.open(QIODevice::ReadOnly));
         QVERIFY(xlsx.read(2) == "PK");
+    }
+
+    // β = 0,9 (d 180 mm, D 200 mm) typed over the reference file: the run is
+    // of unsaved inputs and says so; every computed record carries its
+    // warning, tinted, with its Russian text as a tip; the summary line
+    // counts them; the CSV lists the inputs used and the program's version.
+    // An edit after the run makes the results stale and the exports refuse;
+    // the same inputs again make them current.
+    void unsavedBetaNineTenthsShowsFindingsAndGoesStale() {
+        openPath = Examples + QStringLiteral("/reference-gost8586.kvr");
+        Trigger("N4");
+        testsupport::Enter(window, 1, QStringLiteral("180"));
+        int asked = 0;
+        TFormR::hooks().askArchiveSource = [&asked](QWidget*, const QString&) {
+            ++asked;
+            return calcwindow::SaveChangesAnswer::Discard;
+        };
+        archivePath = Examples + QStringLiteral("/archive-2025-01.csv");
+        Trigger("N8");
+        QCOMPARE(asked, 1);
+        ArchiveWindow* archive = FindArchiveWindow();
+        QVERIFY(archive != nullptr);
+        QVERIFY(archive->windowTitle().endsWith(QStringLiteral("несохранённые данные")));
+        QTRY_VERIFY_WITH_TIMEOUT(!archive->Running(), 60000);
+
+        auto* table = archive->findChild<QTableView*>(QStringLiteral("ArchiveTable"));
+        QAbstractItemModel* model = table->model();
+        const int findings = model->columnCount() - 1;
+        QCOMPARE(model->headerData(findings, Qt::Horizontal).toString(),
+                 QStringLiteral("Замечания"));
+        int warned = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, findings)
+                    .data()
+                    .toString()
+                    .contains(QStringLiteral("beta-large"))) {
+                ++warned;
+                QVERIFY(model->index(row, 0).data(Qt::BackgroundRole).isValid());
+                QVERIFY(model->index(row, 0)
+                            .data(Qt::ToolTipRole)
+                            .toString()
+                            .contains(QStringLiteral("β больше допустимого")));
+            }
+        }
+        QCOMPARE(warned, 740);
+        QCOMPARE(archive->findChild<QLabel*>(QStringLiteral("ArchiveApplication"))->text(),
+                 QStringLiteral("Условия применения: нарушены в 740 записях"));
+        QVERIFY(archive->findChild<QLabel*>(QStringLiteral("ArchiveTotals"))
+                    ->text()
+                    .contains(QStringLiteral("с предупреждениями: 740")));
+
+        csvPath = folder->filePath(QStringLiteral("beta.csv"));
+        QTest::mouseClick(archive->findChild<QPushButton*>(QStringLiteral("ArchiveExportCsv")),
+                          Qt::LeftButton);
+        QFile csv(csvPath);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(csv.readAll());
+        QVERIFY(text.contains(QStringLiteral("# Файл параметров;несохранённые данные\r\n")));
+        QVERIFY(text.contains(QStringLiteral("# Программа;gasflow ")));
+        QVERIFY(text.contains(QStringLiteral("# d20, диаметр диафрагмы при 20 °C, мм;180\r\n")));
+        QVERIFY(text.contains(QStringLiteral("# D20, диаметр трубопровода при 20 °C, мм;200\r\n")));
+        QVERIFY(text.contains(QStringLiteral("# Стандарт;по ГОСТ 8.586.1,2,5-2005\r\n")));
+        QVERIFY(!text.contains(QStringLiteral("reference-gost8586")));
+        csv.close();
+
+        auto* exportCsv = archive->findChild<QPushButton*>(QStringLiteral("ArchiveExportCsv"));
+        auto* state = archive->findChild<QLabel*>(QStringLiteral("ArchiveState"));
+        testsupport::Enter(window, 1, QStringLiteral("120"));
+        QVERIFY(archive->Stale());
+        QVERIFY(!exportCsv->isEnabled());
+        QVERIFY(state->text().startsWith(QStringLiteral("Результаты устарели")));
+        QFile::remove(csvPath);
+        archive->ExportCsv();
+        QVERIFY(!QFile::exists(csvPath));
+        testsupport::Enter(window, 1, QStringLiteral("180"));
+        QVERIFY(!archive->Stale());
+        QVERIFY(exportCsv->isEnabled());
+        QVERIFY(state->text().startsWith(QStringLiteral("Пересчёт завершён")));
+    }
+
+    // Inputs saved on «Да» first: the run is of the file, named by it.
+    void savesChangedInputsBeforeTheRun() {
+        const QString copy = folder->filePath(QStringLiteral("plate.kvr"));
+        QVERIFY(QFile::copy(Examples + QStringLiteral("/reference-gost8586.kvr"), copy));
+        QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        openPath = copy;
+        Trigger("N4");
+        testsupport::Enter(window, 1, QStringLiteral("120"));
+        TFormR::hooks().askArchiveSource = [](QWidget*, const QString&) {
+            return calcwindow::SaveChangesAnswer::Save;
+        };
+        archivePath = Examples + QStringLiteral("/archive-2025-01.csv");
+        Trigger("N8");
+        ArchiveWindow* archive = FindArchiveWindow();
+        QVERIFY(archive != nullptr);
+        QVERIFY(!window->HasUnsavedChanges());
+        QVERIFY(archive->windowTitle().endsWith(QStringLiteral("plate.kvr")));
+        QTRY_VERIFY_WITH_TIMEOUT(!archive->Running(), 60000);
+        calc::CalcState saved;
+        QVERIFY(files::Open(saved, copy.toStdString(), ','));
+        QCOMPARE(saved.ParamVector[state::slot::Bore], 120.0);
     }
 
     // An archive that cannot be read says why in the error box.
