@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveOutput.h"
 #include "calcwindow/ArchiveFindings.h"
+#include "calcwindow/ArchiveTexts.h"
 #include "platform/NumberText.h"
 
 #include <QColor>
@@ -95,11 +96,11 @@ QString ArchiveTableModel::Cell(const archive::ArchiveRecord& r, std::size_t row
         return QString::number(r.line);
     }
     if (column == 1) {
-        return QString::fromStdString(r.time ? archive::FormatWallTime(*r.time)
-                                             : r.texts[static_cast<int>(archive::Column::Time)]);
+        return r.time ? WallTimeText(*r.time)
+                      : QString::fromStdString(r.texts[static_cast<int>(archive::Column::Time)]);
     }
     if (column == 2) {
-        return r.inTimeline ? number(r.interval) : QString();
+        return r.inTimeline ? IntervalText(r.interval) : QString();
     }
     const int input = column - LeadColumns;
     if (input < static_cast<int>(inputs_.size())) {
@@ -107,7 +108,7 @@ QString ArchiveTableModel::Cell(const archive::ArchiveRecord& r, std::size_t row
     }
     switch (input - static_cast<int>(inputs_.size())) {
     case 0:
-        return QString::fromLatin1(archive::StatusCode(r.status));
+        return RecordStateText(r);
     case 1:
         return QString::fromStdString(r.message);
     case 2:
@@ -158,8 +159,8 @@ QVariant ArchiveTableModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     static const QString lead[] = {QStringLiteral("Строка"), QStringLiteral("Время"),
-                                   QStringLiteral("Интервал, с")};
-    static const QString trail[] = {QStringLiteral("Статус"),          QStringLiteral("Причина"),
+                                   QStringLiteral("Интервал, ч:мм")};
+    static const QString trail[] = {QStringLiteral("Состояние"),       QStringLiteral("Причина"),
                                     QStringLiteral("qc, м3/с"),        QStringLiteral("Объём, м3"),
                                     QStringLiteral("Нарастающий, м3"), QStringLiteral("Замечания")};
     if (section < LeadColumns) {

@@ -5,6 +5,7 @@
 #include "calcwindow/ArchiveFindings.h"
 #include "calcwindow/ArchiveInputs.h"
 #include "calcwindow/ArchiveTableModel.h"
+#include "calcwindow/ArchiveTexts.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
 #include "platform/CodePage.h"
@@ -20,9 +21,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,8 +36,10 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 namespace gasflow::calcwindow {
 
@@ -104,6 +111,10 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     progress_->setRange(0, ProgressSteps);
     cancel_ = new QPushButton(QStringLiteral("Прервать"), this);
     cancel_->setObjectName(QStringLiteral("ArchiveCancel"));
+    // A long state text is cut, never pushing «Прервать» out of the window.
+    state_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    progress_->setMinimumWidth(80);
+    cancel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     top->addWidget(state_, 1);
     top->addWidget(progress_, 1);
     top->addWidget(cancel_);
@@ -149,6 +160,7 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     totalsLabel_ = new QLabel(this);
     totalsLabel_->setObjectName(QStringLiteral("ArchiveTotals"));
     totalsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    totalsLabel_->setWordWrap(true);
     exportCsv_ = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
     exportCsv_->setObjectName(QStringLiteral("ArchiveExportCsv"));
     exportXlsx_ = new QPushButton(QStringLiteral("Сохранить .xlsx…"), this);
@@ -159,6 +171,7 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     application_->setLineWidth(2);
     application_->setMargin(2);
     application_->setAutoFillBackground(true);
+    application_->setWordWrap(true);
     application_->hide();
     layout->addWidget(application_);
     bottom->addWidget(totalsLabel_, 1);
@@ -168,6 +181,13 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     SetExportsEnabled(false);
 
     connect(cancel_, &QPushButton::clicked, this, &ArchiveWindow::Cancel);
+    // Esc stops a run, as «Прервать» does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (Running()) {
+            Cancel();
+        }
+    });
     connect(exportCsv_, &QPushButton::clicked, this, &ArchiveWindow::ExportCsv);
     connect(exportXlsx_, &QPushButton::clicked, this, &ArchiveWindow::ExportXlsx);
     connect(dayStart_, &QSpinBox::valueChanged, this, [this] {
@@ -181,10 +201,25 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     connect(timer_, &QTimer::timeout, this, &ArchiveWindow::Poll);
     run_.Start(base_, archivePath.toStdString(), separator_, threads);
     timer_->start();
+    FitIntoScreen();
     show();
 }
 
 ArchiveWindow::~ArchiveWindow() = default;
+
+void ArchiveWindow::FitIntoScreen() {
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    // Room for the frame and title bar the window manager adds.
+    constexpr int FrameRoom = 40;
+    const QRect room = screen->availableGeometry();
+    resize(std::min(width(), room.width() - FrameRoom / 2),
+           std::min(height(), room.height() - FrameRoom));
+    move(room.left() + std::max(0, (room.width() - width()) / 2),
+         room.top() + std::max(0, (room.height() - height() - FrameRoom) / 2));
+}
 
 bool ArchiveWindow::Running() const {
     return !done_;
@@ -329,8 +364,7 @@ void ArchiveWindow::RebuildDays() {
     daysTable_->setRowCount(static_cast<int>(days_.size()));
     for (int r = 0; r < static_cast<int>(days_.size()); ++r) {
         const archive::Sums& s = days_[static_cast<std::size_t>(r)].sums;
-        const QString cells[] = {QString::fromStdString(archive::FormatWallTime(
-                                     days_[static_cast<std::size_t>(r)].start)),
+        const QString cells[] = {WallTimeText(days_[static_cast<std::size_t>(r)].start),
                                  Number(s.volume, separator_), QString::number(s.records),
                                  QString::number(s.excluded),
                                  Number(s.excludedSeconds, separator_)};
@@ -347,20 +381,55 @@ void ArchiveWindow::RebuildDays() {
 void ArchiveWindow::RebuildChart() {
     auto* chart = new QChart;
     chart->setTitle(QStringLiteral("Расход по часам и нарастающий объём"));
-    auto* flow = new QLineSeries(chart);
-    flow->setName(QStringLiteral("Расход за час, м3/ч"));
+    // Numbers with the user's decimal separator.
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale());
+    // The hourly flow as runs of whole hours: an hour without records or with
+    // an excluded record is a gap in the line, not a drop to zero. The runs
+    // share the first one's pen and legend entry.
+    std::vector<QLineSeries*> runs;
     auto* cumulative = new QLineSeries(chart);
     cumulative->setName(QStringLiteral("Нарастающий объём, м3"));
     long double sum = 0;
+    QLineSeries* run = nullptr;
+    std::optional<archive::WallSeconds> previous;
     for (const archive::GroupRow& hour : hours_) {
         sum += hour.sums.volume;
-        flow->append(ChartTime(hour.start), static_cast<qreal>(hour.sums.volume));
         cumulative->append(ChartTime(hour.start + 3600), static_cast<qreal>(sum));
+        const bool whole = hour.sums.excluded == 0;
+        if (!whole || !previous || hour.start != *previous + 3600) {
+            run = nullptr;
+        }
+        previous = hour.start;
+        if (!whole) {
+            continue;
+        }
+        if (run == nullptr) {
+            run = new QLineSeries(chart);
+            runs.push_back(run);
+        }
+        run->append(ChartTime(hour.start), static_cast<qreal>(hour.sums.volume));
     }
-    chart->addSeries(flow);
+    if (runs.empty()) {
+        runs.push_back(new QLineSeries(chart));
+    }
+    runs.front()->setName(QStringLiteral("Расход за час, м3/ч"));
+    for (QLineSeries* series : runs) {
+        chart->addSeries(series);
+    }
     chart->addSeries(cumulative);
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        runs[i]->setPen(runs.front()->pen());
+        for (QLegendMarker* marker : chart->legend()->markers(runs[i])) {
+            marker->setVisible(false);
+        }
+    }
     auto* time = new QDateTimeAxis(chart);
-    time->setFormat(QStringLiteral("dd.MM hh:mm"));
+    // The year too when the archive runs over more than one year.
+    const bool manyYears =
+        !hours_.empty() && archive::FormatWallTime(hours_.front().start).substr(0, 4) !=
+                               archive::FormatWallTime(hours_.back().start).substr(0, 4);
+    time->setFormat(manyYears ? QStringLiteral("dd.MM.yyyy hh:mm") : QStringLiteral("dd.MM hh:mm"));
     auto* flowAxis = new QValueAxis(chart);
     flowAxis->setTitleText(QStringLiteral("м3/ч"));
     auto* volumeAxis = new QValueAxis(chart);
@@ -368,8 +437,10 @@ void ArchiveWindow::RebuildChart() {
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(flowAxis, Qt::AlignLeft);
     chart->addAxis(volumeAxis, Qt::AlignRight);
-    flow->attachAxis(time);
-    flow->attachAxis(flowAxis);
+    for (QLineSeries* series : runs) {
+        series->attachAxis(time);
+        series->attachAxis(flowAxis);
+    }
     cumulative->attachAxis(time);
     cumulative->attachAxis(volumeAxis);
     QChart* old = chart_->chart();
@@ -381,7 +452,7 @@ void ArchiveWindow::ExportCsv() {
     if (!MayExport()) {
         return;
     }
-    const QString path = hooks().chooseCsvPath(this);
+    const QString path = WithExtension(hooks().chooseCsvPath(this), QStringLiteral(".csv"));
     if (path.isEmpty()) {
         return;
     }
@@ -394,6 +465,15 @@ void ArchiveWindow::ExportCsv() {
     for (std::size_t i = 0; i < records.size(); ++i) {
         output.Record(records[i], model_->Cumulative()[i]);
     }
+    // After the records and an empty line: the gas days and the grand total.
+    out << "\r\nГазовые сутки (начало " << dayStart_->value()
+        << " ч);Объём, м3;Записей;Исключено записей;Исключено, с\r\n";
+    archive::ArchiveOutput days(out, archive::OutputFormat::Csv, archive::Grouping::Day,
+                                model_->Layout(), separator_);
+    for (const archive::GroupRow& day : days_) {
+        days.Row(day);
+    }
+    out << "\r\n" << archive::TotalsText(totals_, separator_) << "\r\n";
     out.flush();
     if (!out) {
         ShowErrorBox(this, QStringLiteral("Файл %1 не записан").arg(path));
@@ -404,7 +484,7 @@ void ArchiveWindow::ExportXlsx() {
     if (!MayExport()) {
         return;
     }
-    const QString path = hooks().chooseXlsxPath(this);
+    const QString path = WithExtension(hooks().chooseXlsxPath(this), QStringLiteral(".xlsx"));
     if (path.isEmpty()) {
         return;
     }

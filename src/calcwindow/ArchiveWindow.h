@@ -76,6 +76,8 @@ private:
     void ShowTotals();
     void SetExportsEnabled(bool enabled);
     void ShowStale();
+    // Never larger than the available area of the screen.
+    void FitIntoScreen();
     // The state line's text; while stale the line says so instead.
     void SetStateText(const QString& text);
     // False (and the state line says why) when the results may not be exported.

@@ -38,6 +38,8 @@ target_sources(gasflow_gui PRIVATE
     ArchiveInputs.cpp
     ArchiveFindings.h
     ArchiveFindings.cpp
+    ArchiveTexts.h
+    ArchiveTexts.cpp
 
     AnchorLayout.h
     AnchorLayout.cpp

@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -116,40 +118,73 @@ private slots:
         QCOMPARE(tinted, (QList<int>{102, 202, 302, 402, 503}));
         QCOMPARE(archive->Totals().records, 745u);
         QCOMPARE(archive->Totals().excluded, 5u);
-        // The first record of the reference plate over one hour.
-        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("3600"));
+        // The first record of the reference plate over one hour, its time and
+        // interval as the user reads them, its state in Russian.
+        QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("01.01.2025 00:00"));
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("1:00"));
+        const int state = model->columnCount() - 6;
+        QCOMPARE(model->headerData(state, Qt::Horizontal).toString(), QStringLiteral("Состояние"));
+        QCOMPARE(model->index(0, state).data().toString(), QStringLiteral("расчёт"));
+        QStringList excludedStates;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString text = model->index(row, state).data().toString();
+            if (text != QStringLiteral("расчёт")) {
+                excludedStates.append(text);
+            }
+        }
+        QCOMPARE(excludedStates.size(), 5);
+        QVERIFY(excludedStates.contains(QStringLiteral("исключена")));
         QVERIFY(archive->findChild<QLabel*>(QStringLiteral("ArchiveTotals"))
                     ->text()
                     .startsWith(QStringLiteral("Итого: объём ")));
 
         auto* days = archive->findChild<QTableWidget*>(QStringLiteral("ArchiveDays"));
         QCOMPARE(days->rowCount(), 31);
-        QCOMPARE(days->item(0, 0)->text(), QStringLiteral("2025-01-01T00:00:00"));
+        QCOMPARE(days->item(0, 0)->text(), QStringLiteral("01.01.2025 00:00"));
         archive->findChild<QSpinBox*>(QStringLiteral("ArchiveDayStart"))->setValue(10);
         QCOMPARE(days->rowCount(), 32);
-        QCOMPARE(days->item(0, 0)->text(), QStringLiteral("2024-12-31T10:00:00"));
+        QCOMPARE(days->item(0, 0)->text(), QStringLiteral("31.12.2024 10:00"));
 
         auto* chart = archive->findChild<QChartView*>(QStringLiteral("ArchiveChart"));
-        QCOMPARE(chart->chart()->series().size(), 2);
         // 744 hours of January but one: the line of 13 January 12:00 has no
-        // readable time, so that hour holds no record.
-        QCOMPARE(static_cast<QLineSeries*>(chart->chart()->series()[0])->count(), 743);
+        // readable time, so that hour holds no record. The hourly flow is
+        // drawn in runs of whole hours: the missing hour and the hours with
+        // an excluded line are gaps; the last series is the cumulative volume.
+        const QList<QAbstractSeries*> series = chart->chart()->series();
+        QVERIFY(series.size() > 2);
+        qsizetype points = 0;
+        for (qsizetype i = 0; i + 1 < series.size(); ++i) {
+            points += static_cast<QLineSeries*>(series[i])->count();
+        }
+        QVERIFY2(points < 743 && points >= 743 - 5, qPrintable(QString::number(points)));
+        QCOMPARE(static_cast<QLineSeries*>(series.last())->count(), 743);
 
-        csvPath = folder->filePath(QStringLiteral("out.csv"));
-        xlsxPath = folder->filePath(QStringLiteral("out.xlsx"));
+        // Names typed without an extension get theirs.
+        csvPath = folder->filePath(QStringLiteral("out"));
+        xlsxPath = folder->filePath(QStringLiteral("out"));
         QTest::mouseClick(archive->findChild<QPushButton*>(QStringLiteral("ArchiveExportCsv")),
                           Qt::LeftButton);
         QTest::mouseClick(archive->findChild<QPushButton*>(QStringLiteral("ArchiveExportXlsx")),
                           Qt::LeftButton);
-        QFile csv(csvPath);
+        QFile csv(csvPath + QStringLiteral(".csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
-        const QByteArray csvBytes = csv.readAll();
+        QByteArray csvBytes = csv.readAll();
         QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF"));
+        // After the records: an empty line, the 32 gas days from 10 h with
+        // their heading, an empty line and the grand total.
+        const qsizetype dayHeading = csvBytes.indexOf("\r\n\r\nГазовые сутки (начало 10 ч);");
+        QVERIFY(dayHeading > 0);
+        const QByteArray tail = csvBytes.mid(dayHeading + 4);
+        QVERIFY(tail.contains("\r\n2024-12-31T10:00:00;"));
+        QVERIFY(tail.endsWith("\r\n"));
+        QVERIFY(tail.contains("\r\n\r\nИтого: объём "));
+        QCOMPARE(tail.count('\n'), 1 + 32 + 2);
+        csvBytes.truncate(dayHeading + 2);
         // The inputs used head the file, one line "# name;value" each.
         const qsizetype headLines = 1 + csvBytes.count("\n# ");
         QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF# "));
         QCOMPARE(csvBytes.count('\n') - headLines, 746);
-        QFile xlsx(xlsxPath);
+        QFile xlsx(xlsxPath + QStringLiteral(".xlsx"));
         QVERIFY(xlsx.open(QIODevice::ReadOnly));
         QVERIFY(xlsx.read(2) == "PK");
     }
@@ -301,10 +336,20 @@ private slots:
         auto* table = archive->findChild<QTableView*>(QStringLiteral("ArchiveTable"));
         QTRY_VERIFY_WITH_TIMEOUT(table->model()->rowCount() > 0, 30000);
         QVERIFY(archive->Running());
-        QTest::mouseClick(archive->findChild<QPushButton*>(QStringLiteral("ArchiveCancel")),
-                          Qt::LeftButton);
+        // Esc stops the run as «Прервать» does.
+        QApplication::setActiveWindow(archive);
+        QVERIFY(QTest::qWaitForWindowActive(archive));
+        QTest::keyClick(archive, Qt::Key_Escape);
         QTRY_VERIFY_WITH_TIMEOUT(!archive->Running(), 30000);
         QVERIFY(table->model()->rowCount() < 12 * 28 * 1440);
+        // The bar keeps the share read: a cancelled run never shows 100 %.
+        auto* progress = archive->findChild<QProgressBar*>(QStringLiteral("ArchiveProgress"));
+        QVERIFY(progress->value() < progress->maximum());
+        // «Прервать» stays within the window, which stays within the screen.
+        auto* cancel = archive->findChild<QPushButton*>(QStringLiteral("ArchiveCancel"));
+        QVERIFY(
+            archive->rect().contains(QRect(cancel->mapTo(archive, QPoint(0, 0)), cancel->size())));
+        QVERIFY(archive->screen()->availableGeometry().width() >= archive->width());
         QVERIFY(archive->findChild<QLabel*>(QStringLiteral("ArchiveState"))
                     ->text()
                     .contains(QStringLiteral("прерван")));
