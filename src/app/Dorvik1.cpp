@@ -3,7 +3,7 @@
 #include "app/Diafragma.h"
 #include "calcwindow/Rasxod.h"
 
-#include "app/ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -40,7 +40,7 @@ TForm1::TForm1()
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Расчёт расхода газа"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(desktop::ProgramIcon());
     setFixedSize(ClientWidth, ClientHeight);
     setAutoFillBackground(true);
     QPalette background = palette();

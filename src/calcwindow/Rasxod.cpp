@@ -1,8 +1,5 @@
 #include "calcwindow/Rasxod.h"
 
-#include "app/About1.h"
-#include "app/HelpWindow.h"
-#include "app/ProgramIcon.h"
 #include "calcwindow/AnchorLayout.h"
 #include "calcwindow/ArchiveInputs.h"
 #include "calcwindow/ArchiveWindow.h"
@@ -22,6 +19,9 @@
 #include "calcwindow/RecentFiles.h"
 #include "calcwindow/SteelMatch.h"
 #include "calcwindow/WindowCommands.h"
+#include "desktop/About1.h"
+#include "desktop/HelpWindow.h"
+#include "desktop/ProgramIcon.h"
 #include "files/ParamFile.h"
 #include "files/ReportStamp.h"
 #include "flow/SteelTables.h"
@@ -241,7 +241,7 @@ TFormR::TFormR(QWidget* owner)
     setObjectName(QStringLiteral("FormR"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Расчёт расхода газа[*]"));
-    setWindowIcon(app::ProgramIcon());
+    setWindowIcon(desktop::ProgramIcon());
 
     BuildMenu();
 
@@ -287,7 +287,12 @@ TFormR::TFormR(QWidget* owner)
 
     new PhysicalMnemonics(this);
     AddWindowCommands(this, {[this] { SpeedButton1Click(); }, [this] { SpeedButton3Click(); },
-                             [this] { app::ShowHelp(this, Program().DataDir); }});
+                             [this] {
+                                 if (!desktop::ShowHelp(this, Program().DataDir)) {
+                                     ShowErrorBox(this,
+                                                  desktop::MissingHelpText(Program().DataDir));
+                                 }
+                             }});
 
     adjustSize();
     setMinimumSize(size());
@@ -1042,12 +1047,12 @@ void TFormR::SpeedButton2Click() {
 }
 
 void TFormR::N7Click() {
-    if (gasflow::app::AboutBox == nullptr) {
-        gasflow::app::AboutBox = new gasflow::app::TAboutBox(this);
+    if (desktop::AboutBox == nullptr) {
+        desktop::AboutBox = new desktop::TAboutBox(this);
     }
-    gasflow::app::AboutBox->show();
-    gasflow::app::AboutBox->raise();
-    gasflow::app::AboutBox->activateWindow();
+    desktop::AboutBox->show();
+    desktop::AboutBox->raise();
+    desktop::AboutBox->activateWindow();
 }
 
 void TFormR::N4Click() {

@@ -1,6 +1,7 @@
 # The windows of the desktop program on Qt Widgets, as a static library that
 # the program and the window tests link. The calculation window lives here;
-# src/app adds the launcher, the About and the orifice-plate windows.
+# src/app adds the launcher and the orifice-plate window; the About box and
+# the user guide come from src/desktop, below both.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Charts)
 
 add_library(gasflow_gui STATIC)
@@ -60,4 +61,5 @@ target_sources(gasflow_gui PRIVATE
     WindowCommands.h
     WindowCommands.cpp)
 set_target_properties(gasflow_gui PROPERTIES AUTOMOC ON)
-target_link_libraries(gasflow_gui PUBLIC gasflow::core gasflow::report Qt6::Widgets Qt6::Charts)
+target_link_libraries(gasflow_gui PUBLIC gasflow::core gasflow::report gasflow_desktop Qt6::Widgets
+                                         Qt6::Charts)

@@ -3,11 +3,11 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/About1.h"
 #include "app/CommandLineFile.h"
 #include "app/Diafragma.h"
 #include "app/Dorvik1.h"
 #include "calcwindow/Rasxod.h"
+#include "desktop/About1.h"
 #include "state/ProgramState.h"
 
 #include <QAction>
@@ -69,7 +69,7 @@ private slots:
         SettleDeletions();
         QVERIFY(FormR == nullptr);
         QVERIFY(app::FormD == nullptr);
-        QVERIFY(app::AboutBox == nullptr);
+        QVERIFY(desktop::AboutBox == nullptr);
         watchdog.WarnUnexpected();
         QVERIFY(watchdog.unexpected.isEmpty());
     }
@@ -173,32 +173,32 @@ private slots:
     void aboutWindowLivesWithItsCalculationWindow() {
         Click(launcher, "SpeedButton1");
         Trigger(FormR, "N7");
-        QPointer<app::TAboutBox> about = app::AboutBox;
+        QPointer<desktop::TAboutBox> about = desktop::AboutBox;
         QVERIFY(about != nullptr);
         QVERIFY(about->isVisible());
         QVERIFY(!about->isModal());
         QCOMPARE(about->windowTitle(), QStringLiteral("О программе"));
         Trigger(FormR, "N7");
-        QCOMPARE(app::AboutBox.data(), about.data());
-        QCOMPARE(FormR->findChildren<app::TAboutBox*>().size(), 1);
+        QCOMPARE(desktop::AboutBox.data(), about.data());
+        QCOMPARE(FormR->findChildren<desktop::TAboutBox*>().size(), 1);
 
         Trigger(FormR, "N3");
         SettleDeletions();
         QVERIFY(about == nullptr);
-        QVERIFY(app::AboutBox == nullptr);
+        QVERIFY(desktop::AboutBox == nullptr);
 
         Click(launcher, "SpeedButton1");
         Trigger(FormR, "N7");
-        QVERIFY(app::AboutBox != nullptr);
-        QCOMPARE(app::AboutBox->parent(), FormR.data());
+        QVERIFY(desktop::AboutBox != nullptr);
+        QCOMPARE(desktop::AboutBox->parent(), FormR.data());
 
         // "OK" closes the About window alone.
-        auto* ok = app::AboutBox->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        auto* ok = desktop::AboutBox->findChild<QPushButton*>(QStringLiteral("OKButton"));
         QTest::mouseClick(ok, Qt::LeftButton);
-        QVERIFY(app::AboutBox == nullptr);
+        QVERIFY(desktop::AboutBox == nullptr);
         QVERIFY(FormR != nullptr);
         Trigger(FormR, "N7");
-        QVERIFY(app::AboutBox != nullptr);
+        QVERIFY(desktop::AboutBox != nullptr);
     }
 
     // "ВЫХОД" in the launcher ends the program with the windows it owns.
@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(destroyed.count(), 1);
         QVERIFY(launcher == nullptr);
         QVERIFY(window == nullptr);
-        QVERIFY(app::AboutBox == nullptr);
+        QVERIFY(desktop::AboutBox == nullptr);
     }
 
     // Closing the calculation window brings the launcher back, restored if
@@ -267,23 +267,23 @@ private slots:
     void aboutBoxShowsIconAndSeparateTexts() {
         Click(launcher, "SpeedButton1");
         Trigger(FormR, "N7");
-        QVERIFY(QTest::qWaitForWindowExposed(app::AboutBox));
-        const auto* icon = app::AboutBox->findChild<QLabel*>(QStringLiteral("ProgramIcon"));
+        QVERIFY(QTest::qWaitForWindowExposed(desktop::AboutBox));
+        const auto* icon = desktop::AboutBox->findChild<QLabel*>(QStringLiteral("ProgramIcon"));
         QVERIFY(!icon->pixmap().isNull());
-        QVERIFY(!app::AboutBox->windowIcon().isNull());
+        QVERIFY(!desktop::AboutBox->windowIcon().isNull());
         QList<QWidget*> parts{const_cast<QLabel*>(icon)};
         for (const char* name : {"ProductName", "Version", "Copyright", "Comments"}) {
-            auto* label = app::AboutBox->findChild<QLabel*>(QLatin1String(name));
+            auto* label = desktop::AboutBox->findChild<QLabel*>(QLatin1String(name));
             QVERIFY(label != nullptr);
             // Every line of the text fits the label's height.
             QVERIFY(label->height() >= label->heightForWidth(label->width()));
             parts.append(label);
         }
-        parts.append(app::AboutBox->findChild<QPushButton*>(QStringLiteral("OKButton")));
+        parts.append(desktop::AboutBox->findChild<QPushButton*>(QStringLiteral("OKButton")));
         for (int i = 0; i < parts.size(); ++i) {
             for (int j = i + 1; j < parts.size(); ++j) {
-                const QRect a(parts[i]->mapTo(app::AboutBox, QPoint()), parts[i]->size());
-                const QRect b(parts[j]->mapTo(app::AboutBox, QPoint()), parts[j]->size());
+                const QRect a(parts[i]->mapTo(desktop::AboutBox, QPoint()), parts[i]->size());
+                const QRect b(parts[j]->mapTo(desktop::AboutBox, QPoint()), parts[j]->size());
                 QVERIFY2(!a.intersects(b), qPrintable(parts[i]->objectName() + " overlaps " +
                                                       parts[j]->objectName()));
             }

@@ -4,11 +4,11 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/HelpWindow.h"
 #include "calcwindow/CutCellToolTips.h"
 #include "calcwindow/GridCopy.h"
 #include "calcwindow/Rasxod.h"
 #include "calcwindow/RecentFiles.h"
+#include "desktop/HelpWindow.h"
 #include "run/HourlyFlow.h"
 
 #include <QAction>
@@ -107,7 +107,7 @@ private slots:
     }
 
     void cleanup() {
-        delete app::Help;
+        delete desktop::Help;
         delete window;
         watchdog.WarnUnexpected();
         QVERIFY(watchdog.unexpected.isEmpty());
@@ -153,8 +153,8 @@ private slots:
         } else if (effect == "status: no results") {
             QVERIFY(window->StatusText().contains(QStringLiteral("РАСЧЁТ РАСХОДА")));
         } else {
-            QVERIFY(app::Help != nullptr && app::Help->isVisible());
-            QVERIFY(app::Help->Browser()->toPlainText().contains(
+            QVERIFY(desktop::Help != nullptr && desktop::Help->isVisible());
+            QVERIFY(desktop::Help->Browser()->toPlainText().contains(
                 QStringLiteral("Правило клавиши Enter")));
         }
     }
@@ -419,10 +419,10 @@ private slots:
     // The guide opens once, from the menu as from F1.
     void helpOpensOnce() {
         Action("ShowHelp")->trigger();
-        QPointer<app::HelpWindow> first = app::Help;
+        QPointer<desktop::HelpWindow> first = desktop::Help;
         QVERIFY(first != nullptr);
         Action("ShowHelp")->trigger();
-        QCOMPARE(app::Help.data(), first.data());
+        QCOMPARE(desktop::Help.data(), first.data());
         QVERIFY(first->Browser()->toPlainText().contains(QStringLiteral("Командная строка")));
     }
 };

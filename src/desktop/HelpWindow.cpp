@@ -1,7 +1,6 @@
-#include "app/HelpWindow.h"
+#include "desktop/HelpWindow.h"
 
-#include "app/ProgramIcon.h"
-#include "calcwindow/ErrorBox.h"
+#include "desktop/ProgramIcon.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +13,7 @@
 
 #include <algorithm>
 
-namespace gasflow::app {
+namespace gasflow::desktop {
 
 QPointer<HelpWindow> Help;
 
@@ -51,15 +50,17 @@ void HelpWindow::KeepInsideScreen() {
     move(std::max(room.left(), x), std::max(room.top(), y));
 }
 
-void ShowHelp(QWidget* owner, const std::string& dataDir) {
+QString MissingHelpText(const std::string& dataDir) {
+    return QStringLiteral("Руководство пользователя не найдено: файл\n%1\nне "
+                          "открывается. Переустановите программу.")
+        .arg(QDir::toNativeSeparators(QString::fromStdString(dataDir + HelpFileName)));
+}
+
+bool ShowHelp(QWidget* owner, const std::string& dataDir) {
     if (Help == nullptr) {
         const QString path = QString::fromStdString(dataDir + HelpFileName);
         if (!QFileInfo(path).isReadable()) {
-            calcwindow::ShowErrorBox(
-                owner, QStringLiteral("Руководство пользователя не найдено: файл\n%1\nне "
-                                      "открывается. Переустановите программу.")
-                           .arg(QDir::toNativeSeparators(path)));
-            return;
+            return false;
         }
         Help = new HelpWindow(owner, path);
         Help->KeepInsideScreen();
@@ -67,6 +68,7 @@ void ShowHelp(QWidget* owner, const std::string& dataDir) {
     Help->show();
     Help->raise();
     Help->activateWindow();
+    return true;
 }
 
-} // namespace gasflow::app
+} // namespace gasflow::desktop
