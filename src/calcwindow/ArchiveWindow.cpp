@@ -128,6 +128,9 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     table_->setModel(model_);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line per record; the columns are widened to their texts when the
+    // run ends.
+    table_->setWordWrap(false);
     tabs->addTab(table_, QStringLiteral("Записи"));
 
     chart_ = new QChartView(tabs);
@@ -314,6 +317,8 @@ void ArchiveWindow::Finish() {
     RebuildDays();
     RebuildChart();
     ShowTotals();
+    table_->resizeColumnsToContents();
+    daysTable_->resizeColumnsToContents();
     if (run_.Cancelled()) {
         // Totals of part of an archive are no totals of the archive: no export.
         SetStateText(QStringLiteral("Пересчёт прерван: показаны только первые %1 записей")
