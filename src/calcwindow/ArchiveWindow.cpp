@@ -8,6 +8,7 @@
 #include "calcwindow/ArchiveTexts.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
+#include "calcwindow/FieldMessages.h"
 #include "platform/CodePage.h"
 #include "platform/NumberText.h"
 #include "run/CalcRun.h"
@@ -507,7 +508,8 @@ void ArchiveWindow::ExportXlsx() {
             input, codepage::PathFromUtf8(base_.DataDir + archive::ArchiveTemplateName),
             codepage::PathFromUtf8(path.toStdString()));
     } catch (const std::exception& e) {
-        ShowErrorBox(this, QString::fromStdString(e.what()));
+        ShowErrorBox(this, FileErrorText(QStringLiteral("Книга пересчёта не сохранена"), path,
+                                         QString::fromUtf8(e.what())));
     }
 }
 

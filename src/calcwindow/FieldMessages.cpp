@@ -53,6 +53,10 @@ QString RunOutcomeErrorText(const calc::RunOutcome& outcome) {
             }
             return QStringLiteral("Расчёт остановлен: %1. Проверьте исходные данные (%2)")
                 .arg(QString::fromUtf8(what), original);
+        } catch (const FileError&) {
+            return QStringLiteral("Расчёт расхода остановлен: файл не записан или не прочитан "
+                                  "(%1)")
+                .arg(original);
         } catch (...) {
         }
     }

@@ -30,8 +30,10 @@ QString RunErrorText(const std::string& unreadableSelection, const QString& orig
 
 // The error that stopped a run as the error box shows it: a floating-point
 // fault as «Расчёт остановлен: недопустимая операция с плавающей точкой.
-// Проверьте исходные данные (…)» with the original text in the brackets,
-// any other error as RunErrorText.
+// Проверьте исходные данные (…)» with the original text in the brackets, a
+// file that could not be written or read (the steel listings) as «Расчёт
+// расхода остановлен: файл не записан или не прочитан (…)», any other error
+// as RunErrorText.
 QString RunOutcomeErrorText(const calc::RunOutcome& outcome);
 
 } // namespace gasflow::calcwindow

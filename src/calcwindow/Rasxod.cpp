@@ -1190,7 +1190,7 @@ void TFormR::SpeedButton1Click() {
         Program().ResultsReady = false;
         freshness.Clear();
         ClearResultValues();
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        ShowErrorBox(this, RunErrorText({}, QString::fromUtf8(error.what())));
         return;
     }
     if (outcome.status == calc::RunStatus::Refused &&

@@ -5,11 +5,13 @@
 #include "GuiTestSupport.h"
 
 #include "calcwindow/ErrorR.h"
+#include "calcwindow/FieldMessages.h"
 #include "calcwindow/Rasxod.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/Errors.h"
 #include "run/CalcRun.h"
 #include "state/ProgramState.h"
 
@@ -438,6 +440,51 @@ private slots:
         testsupport::Enter(window, edit, shown);
         QCOMPARE(std::bit_cast<std::uint64_t>(Slot(edit - 1)), std::bit_cast<std::uint64_t>(value));
         QVERIFY(!window->HasUnsavedChanges());
+    }
+
+    // The error that stopped a run, in a Russian sentence first, the
+    // original text kept in brackets or on a line of its own.
+    void runErrorTexts_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("invalid operation")
+            << 0
+            << "Расчёт остановлен: недопустимая операция с плавающей точкой. Проверьте исходные "
+               "данные (Invalid floating point operation)";
+        QTest::newRow("division by zero")
+            << 1
+            << "Расчёт остановлен: деление на ноль. Проверьте исходные данные (Floating point "
+               "division by zero)";
+        QTest::newRow("overflow") << 2
+                                  << "Расчёт остановлен: переполнение числа с плавающей точкой. "
+                                     "Проверьте исходные данные (Floating point overflow)";
+        QTest::newRow("listing not written")
+            << 3
+            << "Расчёт расхода остановлен: файл не записан или не прочитан (Cannot create file "
+               "\"x\". No space left on device)";
+        QTest::newRow("other error") << 4 << "Расчёт расхода остановлен ошибкой\nNo convergence";
+    }
+
+    void runErrorTexts() {
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        calc::RunOutcome outcome;
+        outcome.status = calc::RunStatus::Error;
+        using Kind = FloatingPointFault::Kind;
+        const Kind kinds[] = {Kind::Invalid, Kind::ZeroDivide, Kind::Overflow};
+        try {
+            if (kind < 3) {
+                throw FloatingPointFault(kinds[kind]);
+            }
+            if (kind == 3) {
+                throw FileError("Cannot create file \"x\". No space left on device");
+            }
+            throw Error("No convergence");
+        } catch (const Error& error) {
+            outcome.message = error.what();
+            outcome.error = std::current_exception();
+        }
+        QCOMPARE(calcwindow::RunOutcomeErrorText(outcome), expected);
     }
 
     // A number typed without Enter never reaches the vector.
