@@ -4,6 +4,7 @@
 #include "archive/ArchiveWorkbook.h"
 #include "calcwindow/ArchiveFindings.h"
 #include "calcwindow/ArchiveInputs.h"
+#include "calcwindow/ArchiveSplit.h"
 #include "calcwindow/ArchiveTableModel.h"
 #include "calcwindow/ArchiveTexts.h"
 #include "calcwindow/ErrorBox.h"
@@ -294,7 +295,6 @@ void ArchiveWindow::Poll() {
         totals_.Add(record);
     }
     model_->Append(std::move(fresh));
-    // A cancelled run keeps the share it had read: it never shows 100 %.
     if (!(finished && run_.Cancelled())) {
         progress_->setValue(static_cast<int>(run_.Fraction() * ProgressSteps));
     }
@@ -321,7 +321,10 @@ void ArchiveWindow::Finish() {
     table_->resizeColumnsToContents();
     daysTable_->resizeColumnsToContents();
     if (run_.Cancelled()) {
-        // Totals of part of an archive are no totals of the archive: no export.
+        // Totals of part of an archive are no totals of the archive: no
+        // export. The bar shows no share: the file may have been read to
+        // its end while its last records were still in work.
+        progress_->reset();
         SetStateText(QStringLiteral("Пересчёт прерван: показаны только первые %1 записей")
                          .arg(model_->Records().size()));
         return;
@@ -355,18 +358,9 @@ void ArchiveWindow::ShowTotals() {
 }
 
 void ArchiveWindow::RebuildDays() {
-    days_.clear();
-    hours_.clear();
-    archive::ArchiveTotals days(archive::Grouping::Day, dayStart_->value(),
-                                [this](const archive::GroupRow& row) { days_.push_back(row); });
-    archive::ArchiveTotals hours(archive::Grouping::Hour, 0,
-                                 [this](const archive::GroupRow& row) { hours_.push_back(row); });
-    for (const archive::ArchiveRecord& record : model_->Records()) {
-        days.Add(record);
-        hours.Add(record);
-    }
-    days.Finish();
-    hours.Finish();
+    // Each record spread over the hours and days its interval covers.
+    days_ = SplitTotals(model_->Records(), archive::Grouping::Day, dayStart_->value());
+    hours_ = SplitTotals(model_->Records(), archive::Grouping::Hour, 0);
     daysTable_->setRowCount(static_cast<int>(days_.size()));
     for (int r = 0; r < static_cast<int>(days_.size()); ++r) {
         const archive::Sums& s = days_[static_cast<std::size_t>(r)].sums;
@@ -402,7 +396,7 @@ void ArchiveWindow::RebuildChart() {
     for (const archive::GroupRow& hour : hours_) {
         sum += hour.sums.volume;
         cumulative->append(ChartTime(hour.start + 3600), static_cast<qreal>(sum));
-        const bool whole = hour.sums.excluded == 0;
+        const bool whole = hour.sums.excluded == 0 && hour.sums.excludedSeconds == 0;
         if (!whole || !previous || hour.start != *previous + 3600) {
             run = nullptr;
         }

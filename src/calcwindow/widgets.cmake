@@ -41,6 +41,8 @@ target_sources(gasflow_gui PRIVATE
     ArchiveFindings.cpp
     ArchiveTexts.h
     ArchiveTexts.cpp
+    ArchiveSplit.h
+    ArchiveSplit.cpp
 
     AnchorLayout.h
     AnchorLayout.cpp

@@ -5,6 +5,7 @@
 
 #include "GuiTestSupport.h"
 
+#include "calcwindow/ArchiveSplit.h"
 #include "calcwindow/ArchiveTableModel.h"
 #include "calcwindow/ArchiveWindow.h"
 #include "calcwindow/Rasxod.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace gasflow;
@@ -146,18 +148,27 @@ private slots:
         QCOMPARE(days->item(0, 0)->text(), QStringLiteral("31.12.2024 10:00"));
 
         auto* chart = archive->findChild<QChartView*>(QStringLiteral("ArchiveChart"));
-        // 744 hours of January but one: the line of 13 January 12:00 has no
-        // readable time, so that hour holds no record. The hourly flow is
-        // drawn in runs of whole hours: the missing hour and the hours with
-        // an excluded line are gaps; the last series is the cumulative volume.
+        // The 744 hours of January: the line of 13 January 12:00 has no
+        // readable time, and the record before it runs on over that hour,
+        // its volume spread over both. The hourly flow is drawn in runs of
+        // whole hours, the hours with an excluded line being gaps; the last
+        // series is the cumulative volume. No hour stands out as a spike.
         const QList<QAbstractSeries*> series = chart->chart()->series();
         QVERIFY(series.size() > 2);
         qsizetype points = 0;
+        qreal lowest = 1e300;
+        qreal highest = 0;
         for (qsizetype i = 0; i + 1 < series.size(); ++i) {
-            points += static_cast<QLineSeries*>(series[i])->count();
+            for (const QPointF& point : static_cast<QLineSeries*>(series[i])->points()) {
+                ++points;
+                lowest = std::min(lowest, point.y());
+                highest = std::max(highest, point.y());
+            }
         }
-        QVERIFY2(points < 743 && points >= 743 - 5, qPrintable(QString::number(points)));
-        QCOMPARE(static_cast<QLineSeries*>(series.last())->count(), 743);
+        QVERIFY2(points < 744 && points >= 744 - 6, qPrintable(QString::number(points)));
+        QVERIFY2(highest < 1.6 * lowest,
+                 qPrintable(QStringLiteral("%1 %2").arg(lowest).arg(highest)));
+        QCOMPARE(static_cast<QLineSeries*>(series.last())->count(), 744);
 
         // Names typed without an extension get theirs.
         csvPath = folder->filePath(QStringLiteral("out"));
@@ -288,6 +299,68 @@ private slots:
         calc::CalcState saved;
         QVERIFY(files::Open(saved, copy.toStdString(), ','));
         QCOMPARE(saved.ParamVector[state::slot::Bore], 120.0);
+    }
+
+    // The hourly and daily tables spread each record over the hours and gas
+    // days its interval covers, in proportion to time; records and excluded
+    // records count where they start.
+    void splitsRecordsOverHoursAndDays_data() {
+        QTest::addColumn<int>("grouping"); // 1 hour, 2 day
+        QTest::addColumn<int>("dayStart");
+        QTest::addColumn<QString>("records"); // "start interval volume|x|-" per record
+        QTest::addColumn<QString>("rows");    // "start volume records excluded excludedSeconds"
+        // 2025-01-01 00:00 is 1735689600 s of wall time.
+        QTest::newRow("two hours from half past") << 1 << 0 << "1800 7200 120"
+                                                  << "0 30 1 0 0;3600 60 0 0 0;7200 30 0 0 0";
+        QTest::newRow("whole hours stay whole") << 1 << 0 << "0 3600 10;3600 3600 11"
+                                                << "0 10 1 0 0;3600 11 1 0 0";
+        QTest::newRow("excluded seconds spread, count where it starts")
+            << 1 << 0 << "3600 5400 x"
+            << "3600 0 1 1 3600;7200 0 0 0 1800";
+        QTest::newRow("a line before the time line counts in the first row")
+            << 1 << 0 << "- 0 x;0 3600 5"
+            << "0 5 2 1 0";
+        QTest::newRow("gas day from 10 h") << 2 << 10 << "32400 7200 10"
+                                           << "-50400 5 1 0 0;36000 5 0 0 0";
+    }
+
+    void splitsRecordsOverHoursAndDays() {
+        QFETCH(int, grouping);
+        QFETCH(int, dayStart);
+        QFETCH(QString, records);
+        QFETCH(QString, rows);
+        constexpr archive::WallSeconds Base = 1735689600;
+        std::vector<archive::ArchiveRecord> input;
+        for (const QString& text : records.split(';')) {
+            const QStringList f = text.split(' ');
+            archive::ArchiveRecord r;
+            if (f[0] != QStringLiteral("-")) {
+                r.time = Base + f[0].toLongLong();
+                r.inTimeline = true;
+                r.interval = f[1].toDouble();
+            } else {
+                r.readFault = true;
+            }
+            if (f[2] == QStringLiteral("x")) {
+                r.status = archive::RecordStatus::Error;
+            } else {
+                r.volume = f[2].toDouble();
+            }
+            input.push_back(r);
+        }
+        const std::vector<archive::GroupRow> got = calcwindow::SplitTotals(
+            input, grouping == 1 ? archive::Grouping::Hour : archive::Grouping::Day, dayStart);
+        const QStringList expected = rows.split(';');
+        QCOMPARE(got.size(), static_cast<std::size_t>(expected.size()));
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const QStringList f = expected[i].split(' ');
+            const archive::GroupRow& row = got[static_cast<std::size_t>(i)];
+            QCOMPARE(row.start, Base + f[0].toLongLong());
+            QCOMPARE(static_cast<double>(row.sums.volume), f[1].toDouble());
+            QCOMPARE(row.sums.records, f[2].toULongLong());
+            QCOMPARE(row.sums.excluded, f[3].toULongLong());
+            QCOMPARE(static_cast<double>(row.sums.excludedSeconds), f[4].toDouble());
+        }
     }
 
     // An archive that cannot be read says why in the error box.
