@@ -11,6 +11,7 @@
 #include "state/ProgramState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -87,6 +88,24 @@ private slots:
         // The disabled button does nothing when clicked.
         Click(launcher, "SpeedButton2");
         QVERIFY(app::FormD == nullptr);
+    }
+
+    // The launcher's commands by keyboard: the first has the focus, Enter
+    // starts it; a second press brings the minimised window back.
+    void commandsByKeyboardRaiseTheWindow() {
+        QApplication::setActiveWindow(launcher);
+        QVERIFY(QTest::qWaitForWindowActive(launcher));
+        QCOMPARE(launcher->focusWidget(), Button(launcher, "SpeedButton1"));
+        QTest::keyClick(launcher->focusWidget(), Qt::Key_Return);
+        QVERIFY(FormR != nullptr);
+        FormR->showMinimized();
+        QVERIFY(FormR->isMinimized());
+        Click(launcher, "SpeedButton1");
+        QVERIFY(!FormR->isMinimized());
+        QTest::keyClick(launcher, Qt::Key_Down);
+        QCOMPARE(launcher->focusWidget(), Button(launcher, "SpeedButton3"));
+        Trigger(FormR, "N3");
+        SettleDeletions();
     }
 
     void minimiseButton() {

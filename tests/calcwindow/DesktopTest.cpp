@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -424,6 +425,57 @@ private slots:
         Action("ShowHelp")->trigger();
         QCOMPARE(desktop::Help.data(), first.data());
         QVERIFY(first->Browser()->toPlainText().contains(QStringLiteral("Командная строка")));
+        QVERIFY(first->Browser()->toPlainText().contains(QStringLiteral("Пересчёт по архиву")));
+        // Within the screen's available area, and Esc closes it.
+        QVERIFY(first->screen()->availableGeometry().contains(first->geometry()));
+        QApplication::setActiveWindow(first);
+        QVERIFY(QTest::qWaitForWindowActive(first));
+        QTest::keyClick(first->Browser(), Qt::Key_Escape);
+        QTRY_VERIFY(first == nullptr || !first->isVisible());
+    }
+
+    // «Новый» (Ctrl+N) asks about unsaved inputs, then starts from the
+    // designed inputs with no file: Save asks for a name and never writes
+    // over the file opened before. The title names the file and marks
+    // unsaved changes.
+    void newStartsWithoutAFile() {
+        const QString reference = CalculateReference();
+        QVERIFY(window->windowTitle().startsWith(QStringLiteral("gas1.kvr[*]")));
+        QVERIFY(!window->isWindowModified());
+        testsupport::Enter(window, 1, QStringLiteral("120"));
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(Action("NewFile")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+
+        answer = SaveChangesAnswer::Cancel;
+        Action("NewFile")->trigger();
+        QCOMPARE(questions, 1);
+        QCOMPARE(testsupport::Slot(state::slot::Bore), 120.0);
+
+        answer = SaveChangesAnswer::Discard;
+        Action("NewFile")->trigger();
+        QCOMPARE(questions, 2);
+        const calc::CalcState& state = calcwindow::ProgramCalcState();
+        QVERIFY(!state.ParamFile.bound);
+        QVERIFY(!state.ParamFileOpen);
+        for (int n = 1; n <= 13; ++n) {
+            QCOMPARE(Edit(window, n)->text(), QStringLiteral("0,00000"));
+            QCOMPARE(testsupport::Slot(n - 1), 0.0);
+        }
+        QCOMPARE(testsupport::Slot(state::slot::Standard), 1.0);
+        QVERIFY(window->windowTitle().startsWith(QStringLiteral("Новый[*]")));
+        QVERIFY(!window->isWindowModified());
+
+        const QByteArray before = [&] {
+            QFile file(reference);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        testsupport::Enter(window, 1, QStringLiteral("50"));
+        savePath.clear(); // the dialog cancelled
+        Action("N5")->trigger();
+        QCOMPARE(saveDialogs, 2);
+        QFile file(reference);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 };
 
