@@ -16,6 +16,7 @@
 #include "calcwindow/PhysicalMnemonics.h"
 #include "calcwindow/ProgramCalcState.h"
 #include "calcwindow/ProgramSettings.h"
+#include "calcwindow/RasxodControls.h"
 #include "calcwindow/RecentFiles.h"
 #include "calcwindow/SteelMatch.h"
 #include "calcwindow/WindowCommands.h"
@@ -64,19 +65,9 @@ namespace gasflow::calcwindow {
 
 QPointer<TFormR> FormR;
 
+using namespace controls;
+
 namespace {
-
-// The state the window works on: the program's one calculation state.
-calc::CalcState& Program() {
-    return ProgramCalcState();
-}
-
-// The steel table of the standard in slot 93: GOST 8.586's when the slot holds
-// 1, GOST 8.563's for any other value.
-std::span<const flow::SteelRow> CurrentSteelTable() {
-    return Program().ParamVector[state::slot::Standard] == 1.0 ? flow::SteelTable8586
-                                                               : flow::SteelTable8563;
-}
 
 // Designed sizes, in pixels.
 constexpr int ClientWidth = 785;
@@ -113,29 +104,6 @@ QFont DesignFont(int pixels) {
     font.setBold(true);
     return font;
 }
-
-bool IsEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// The plate's and the pipe's steel lists, the two that take a typed name.
-bool IsSteelList(int n) {
-    return n == 2 || n == 3;
-}
-
-// The slot that each input edit (1 .. 13) and each list (1 .. 10) edits.
-constexpr std::array<int, 14> EditSlot{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr std::array<int, 11> ComboSlot{-1,
-                                        state::slot::TappingKind,
-                                        state::slot::PlateSteel,
-                                        state::slot::PipeSteel,
-                                        state::slot::DiffPressureUnit,
-                                        state::slot::GaugePressureUnit,
-                                        state::slot::BaroPressureUnit,
-                                        state::slot::TemperatureUnit,
-                                        state::slot::PeriodUnit,
-                                        state::slot::Method,
-                                        state::slot::Standard};
 
 // The named handlers of the controls, indexed by the control's number.
 using KeyHandler = bool (TFormR::*)(int);
@@ -179,18 +147,6 @@ constexpr std::array<ChangeHandler, 14> EditChangeHandlers{nullptr,
                                                            &TFormR::LabeledEdit11Change,
                                                            nullptr,
                                                            &TFormR::LabeledEdit13Change};
-constexpr std::array<ChangeHandler, 11> ComboChangeHandlers{nullptr,
-                                                            &TFormR::ComboBox1Change,
-                                                            &TFormR::ComboBox2Change,
-                                                            &TFormR::ComboBox3Change,
-                                                            &TFormR::ComboBox4Change,
-                                                            &TFormR::ComboBox5Change,
-                                                            &TFormR::ComboBox6Change,
-                                                            &TFormR::ComboBox7Change,
-                                                            &TFormR::ComboBox8Change,
-                                                            &TFormR::ComboBox9Change,
-                                                            &TFormR::ComboBox10Change};
-
 const QString ParamFileFilter = QStringLiteral("Файлы параметров (*.kvr)");
 
 // The dialogs start in the folder "Save" of the current folder when there is
@@ -727,69 +683,6 @@ bool TFormR::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool TFormR::EditKeyDown(int n, int key) {
-    if (!IsEnter(key)) {
-        return false;
-    }
-    // A text the user has not changed is already the slot's value: Enter
-    // only moves on.
-    if (IsPending(LabeledEdit[static_cast<std::size_t>(n)]) && !StoreEdit(n, true)) {
-        LabeledEdit[static_cast<std::size_t>(n)]->setFocus();
-        return true;
-    }
-    editNext[static_cast<std::size_t>(n)]->setFocus();
-    return true;
-}
-
-bool TFormR::StoreEdit(int n, bool reportInBox) {
-    QLineEdit* edit = LabeledEdit[static_cast<std::size_t>(n)];
-    try {
-        const double value =
-            text::TextToFloat(edit->text().toStdString(), LocaleDecimalSeparator());
-        Program().ParamVector[static_cast<std::size_t>(EditSlot[static_cast<std::size_t>(n)])] =
-            value;
-    } catch (const Error& error) {
-        const QString message =
-            FieldErrorText(EditFieldName(n), edit->text(), QString::fromUtf8(error.what()));
-        if (reportInBox) {
-            ShowErrorBox(this, message);
-        } else {
-            SetStatus(QString(message).replace(QLatin1Char('\n'), QStringLiteral(" — ")));
-        }
-        return false;
-    }
-    MarkStored(edit);
-    NoteInputChange();
-    return true;
-}
-
-bool TFormR::StorePendingEdits() {
-    for (int n = 1; n <= 13; ++n) {
-        if (IsPending(LabeledEdit[static_cast<std::size_t>(n)]) && !StoreEdit(n, true)) {
-            LabeledEdit[static_cast<std::size_t>(n)]->setFocus();
-            return false;
-        }
-    }
-    for (int n : {2, 3}) {
-        if (!CommitListText(n, true)) {
-            ComboBox[static_cast<std::size_t>(n)]->setFocus();
-            return false;
-        }
-    }
-    return true;
-}
-
-void TFormR::MarkAllEditsStored() {
-    for (int n = 1; n <= 13; ++n) {
-        MarkStored(LabeledEdit[static_cast<std::size_t>(n)]);
-    }
-}
-
-QString TFormR::EditFieldName(int n) const {
-    const auto* label = findChild<QLabel*>(QStringLiteral("LabeledEdit%1Label").arg(n));
-    return label != nullptr ? FieldName(label->text()) : QString();
-}
-
 void TFormR::NoteInputChange() {
     if (freshness.InputsChanged(Program().ParamVector)) {
         ShowStale();
@@ -809,139 +702,6 @@ void TFormR::ShowStale() {
     findings->setStale(true);
     Program().ResultsReady = false;
     SetStatus(StaleResultsText());
-}
-
-bool TFormR::ComboKeyDown(int n, int key) {
-    if (!IsEnter(key)) {
-        return false;
-    }
-    if (IsSteelList(n) && !CommitListText(n, true)) {
-        return true;
-    }
-    comboNext[static_cast<std::size_t>(n)]->setFocus();
-    return true;
-}
-
-void TFormR::EditChange(int n) {
-    QLineEdit* edit = LabeledEdit[static_cast<std::size_t>(n)];
-    const QString typed = edit->text();
-    if (!CheckNumericEdit(edit)) {
-        SetStatus(FieldErrorText(EditFieldName(n), typed) + QStringLiteral(" — ввод отменён"));
-    }
-}
-
-void TFormR::ComboChange(int n) {
-    const auto index = static_cast<std::size_t>(n);
-    Program().ParamVector[static_cast<std::size_t>(ComboSlot[index])] =
-        ComboBox[index]->currentIndex();
-    NoteInputChange();
-}
-
-// Typing into a steel list completes the text to an item; the name is taken
-// when the list is left, on Enter or by a command (CommitListText).
-void TFormR::ComboTextEdited(int n, const QString& typed) {
-    ShowCompletion(ComboBox[static_cast<std::size_t>(n)], typed,
-                   comboDeleting[static_cast<std::size_t>(n)]);
-}
-
-double TFormR::ListSlotValue(int n) const {
-    return Program().ParamVector[static_cast<std::size_t>(ComboSlot[static_cast<std::size_t>(n)])];
-}
-
-bool TFormR::CommitListText(int n, bool reportInBox) {
-    QComboBox* box = ComboBox[static_cast<std::size_t>(n)];
-    if (!ListTextPending(box, ListSlotValue(n))) {
-        return true;
-    }
-    const QString typed = box->lineEdit()->text();
-    const int index = ItemNamed(box, typed);
-    if (index >= 0) {
-        {
-            const QSignalBlocker block(box);
-            box->setCurrentIndex(index);
-        }
-        (this->*ComboChangeHandlers[static_cast<std::size_t>(n)])();
-        return true;
-    }
-    ShowStoredItem(box, ListSlotValue(n));
-    const QString message = NotAnItemText(ListFieldName(n), typed, box->currentText());
-    if (reportInBox) {
-        ShowErrorBox(this, message);
-    } else {
-        SetStatus(message);
-    }
-    return false;
-}
-
-QString TFormR::ListFieldName(int n) const {
-    const auto* label = findChild<QLabel*>(QStringLiteral("ComboBox%1Label").arg(n));
-    return label != nullptr ? FieldName(label->text()) : QString();
-}
-
-void TFormR::SetStandardFromList() {
-    const int index = ComboBox[10]->currentIndex();
-    if (index == 0) {
-        Program().ParamVector[state::slot::Standard] = 0.0;
-    } else if (index == 1) {
-        Program().ParamVector[state::slot::Standard] = 1.0;
-    }
-}
-
-// The steels chosen under the old standard stay chosen where the new
-// standard's table has a steel of the same name; a replaced steel is named in
-// the status bar.
-void TFormR::ComboBox10Change() {
-    const std::span<const flow::SteelRow> before = CurrentSteelTable();
-    SetStandardFromList();
-    ReloadSteelLists();
-    QStringList replaced;
-    for (int n : {2, 3}) {
-        const auto slot = static_cast<std::size_t>(ComboSlot[static_cast<std::size_t>(n)]);
-        const SteelCarryOver carry =
-            CarrySteelOver(before, Program().ParamVector[slot], CurrentSteelTable());
-        Program().ParamVector[slot] = carry.index;
-        const QSignalBlocker block(ComboBox[static_cast<std::size_t>(n)]);
-        ComboBox[static_cast<std::size_t>(n)]->setCurrentIndex(carry.index);
-        if (carry.replaced) {
-            const auto* label = findChild<QLabel*>(QStringLiteral("ComboBox%1Label").arg(n));
-            replaced.append(SteelReplacedText(FieldName(label->text()), carry));
-        }
-    }
-    NoteInputChange();
-    if (!replaced.isEmpty()) {
-        if (freshness.Stale()) {
-            replaced.prepend(StaleResultsText());
-        }
-        SetStatus(replaced.join(QStringLiteral("; ")));
-    }
-}
-
-void TFormR::ReloadSteelLists() {
-    QStringList names;
-    for (const flow::SteelRow& steel : CurrentSteelTable()) {
-        names.append(QString::fromUtf8(steel.name));
-    }
-    for (QComboBox* box : {ComboBox[2], ComboBox[3]}) {
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItems(names);
-        box->setCurrentIndex(0);
-        box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
-    }
-}
-
-void TFormR::ShowParamVector(bool keepExactTexts) {
-    const char separator = LocaleDecimalSeparator();
-    const files::ParamDisplay display = files::ShowParamVector(Program().ParamVector, separator);
-    for (std::size_t n = 1; n <= 13; ++n) {
-        ShowStoredValue(LabeledEdit[n],
-                        Program().ParamVector[static_cast<std::size_t>(EditSlot[n])], separator,
-                        keepExactTexts);
-    }
-    for (std::size_t n = 1; n <= 10; ++n) {
-        const QSignalBlocker block(ComboBox[n]);
-        ComboBox[n]->setCurrentIndex(display.boxes[n - 1]);
-    }
 }
 
 void TFormR::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,8 @@ add_library(gasflow::gui ALIAS gasflow_gui)
 target_sources(gasflow_gui PRIVATE
     Rasxod.h
     Rasxod.cpp
+    RasxodControls.h
+    RasxodInputs.cpp
     ErrorR.h
     ErrorR.cpp
     ErrorBox.h
