@@ -278,14 +278,15 @@ private slots:
         QVERIFY(state->text().startsWith(QStringLiteral("Пересчёт завершён")));
     }
 
-    // Inputs saved on «Да» first: the run is of the file, named by it.
+    // The edit in hand (typed, no Enter) is stored first; inputs saved on
+    // «Да»: the run is of the file, named by it.
     void savesChangedInputsBeforeTheRun() {
         const QString copy = folder->filePath(QStringLiteral("plate.kvr"));
         QVERIFY(QFile::copy(Examples + QStringLiteral("/reference-gost8586.kvr"), copy));
         QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         openPath = copy;
         Trigger("N4");
-        testsupport::Enter(window, 1, QStringLiteral("120"));
+        testsupport::Retype(testsupport::Edit(window, 1), QStringLiteral("120"));
         TFormR::hooks().askArchiveSource = [](QWidget*, const QString&) {
             return calcwindow::SaveChangesAnswer::Save;
         };
