@@ -1,5 +1,7 @@
 #include "calcwindow/ArchiveTexts.h"
 
+#include "archive/ArchiveOutput.h"
+
 #include <QFileInfo>
 
 #include <cmath>
@@ -42,6 +44,18 @@ QString IntervalText(double seconds) {
         text += QStringLiteral(":%1").arg(rest, 2, 10, QLatin1Char('0'));
     }
     return text;
+}
+
+QString TotalsLineText(const archive::Sums& totals, char separator) {
+    archive::Sums timeless = totals;
+    timeless.first.reset();
+    timeless.last.reset();
+    QString line = QString::fromStdString(archive::TotalsText(timeless, separator));
+    if (totals.first && totals.last) {
+        line += QStringLiteral("; с %1 по %2")
+                    .arg(WallTimeText(*totals.first), WallTimeText(*totals.last));
+    }
+    return line;
 }
 
 QString WithExtension(const QString& path, const QString& extension) {

@@ -4,6 +4,7 @@
 // keep their machine-readable forms.
 
 #include "archive/ArchiveRecord.h"
+#include "archive/ArchiveTotals.h"
 #include "archive/WallTime.h"
 
 #include <QString>
@@ -22,6 +23,10 @@ QString WallTimeText(archive::WallSeconds time);
 // seconds are not whole minutes ("0:00:30"); a fraction of a second is
 // rounded to the nearest second.
 QString IntervalText(double seconds);
+
+// The totals for the window: as the command line's totals line, with the
+// first and last time as WallTimeText.
+QString TotalsLineText(const archive::Sums& totals, char separator);
 
 // A file name as chosen in a save dialog, with `extension` (".csv") added
 // when the name has none.

@@ -340,7 +340,7 @@ void ArchiveWindow::Finish() {
 void ArchiveWindow::ShowTotals() {
     const std::uint64_t warned = model_->RecordsWithWarnings();
     totalsLabel_->setText(
-        QString::fromStdString(archive::TotalsText(totals_, separator_)) +
+        TotalsLineText(totals_, separator_) +
         QStringLiteral("; с предупреждениями: %1").arg(warned) +
         (done_ && !run_.Cancelled() ? QString() : QStringLiteral(" (пересчёт не завершён)")));
     // As the volume field of the calculation window: an amber frame while a

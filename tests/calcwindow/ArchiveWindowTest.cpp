@@ -139,6 +139,9 @@ private slots:
         QVERIFY(archive->findChild<QLabel*>(QStringLiteral("ArchiveTotals"))
                     ->text()
                     .startsWith(QStringLiteral("Итого: объём ")));
+        QVERIFY(archive->findChild<QLabel*>(QStringLiteral("ArchiveTotals"))
+                    ->text()
+                    .contains(QStringLiteral("; с 01.01.2025 00:00 по 31.01.2025 23:00")));
 
         auto* days = archive->findChild<QTableWidget*>(QStringLiteral("ArchiveDays"));
         QCOMPARE(days->rowCount(), 31);
