@@ -23,8 +23,10 @@ from reproducible_xlsx import save_reproducible
 
 ROOT = Path(__file__).resolve().parent.parent
 
-# Line, time, interval, up to eight inputs, status, reason, qc, volume, cumulative.
-WIDTHS = [8, 20, 11] + [14] * 8 + [9, 60, 12, 14, 18]
+# Line, time, interval, up to eight inputs, status, reason, qc, volume,
+# cumulative, findings: wide enough for their headings and texts (the inputs
+# are as many as the archive has, so the columns after them move left).
+WIDTHS = [8, 20, 12] + [16] * 8 + [12, 60, 16, 16, 22, 40]
 
 
 def build():
@@ -38,6 +40,25 @@ def build():
     for index, width in enumerate(WIDTHS):
         ws.column_dimensions[chr(ord("A") + index)].width = width
     ws.freeze_panes = "A5"
+
+    # Printed as the report is, but landscape for the wide rows: A4, one page
+    # wide, the heading row repeated on every page, the title in the header
+    # and "Страница N из M" in the footer (openpyxl takes inches).
+    ws.page_setup.paperSize = ws.PAPERSIZE_A4
+    ws.page_setup.orientation = "landscape"
+    ws.page_setup.fitToWidth = 1
+    ws.page_setup.fitToHeight = 0
+    ws.sheet_properties.pageSetUpPr.fitToPage = True
+    ws.print_title_rows = "4:4"
+    mm = 1 / 25.4
+    ws.page_margins.left = 15 * mm
+    ws.page_margins.right = 10 * mm
+    ws.page_margins.top = 20 * mm
+    ws.page_margins.bottom = 20 * mm
+    ws.page_margins.header = 8 * mm
+    ws.page_margins.footer = 8 * mm
+    ws.oddHeader.center.text = "Пересчёт по архиву измерений"
+    ws.oddFooter.center.text = "Страница &P из &N"
     return wb
 
 

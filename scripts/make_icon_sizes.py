@@ -2,7 +2,7 @@
 """Makes the icon sizes that the desktop's hicolor theme asks for and that are
 not drawn by hand: 24, 64 and 128 pixels, scaled down from the 256-pixel icon
 with a Lanczos filter. The results are committed beside the drawn icons
-(src/app/icons/gasflow-N.png).
+(src/desktop/icons/gasflow-N.png).
 
 Needs Pillow (Debian: python3-pil). Usage:
     python3 scripts/make_icon_sizes.py
@@ -12,7 +12,7 @@ import os
 
 from PIL import Image
 
-ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "app", "icons")
+ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "desktop", "icons")
 SIZES = (24, 64, 128)
 
 

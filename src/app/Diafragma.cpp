@@ -1,6 +1,6 @@
 #include "app/Diafragma.h"
 
-#include "app/ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
 #include <QCloseEvent>
 
 #include <QIcon>
@@ -14,7 +14,7 @@ TFormD::TFormD(QWidget* owner) : QMainWindow(owner, Qt::Window) {
     setObjectName(QStringLiteral("FormD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("FormD"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(desktop::ProgramIcon());
     resize(638, 368);
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));

@@ -3,13 +3,14 @@
 #include "app/Diafragma.h"
 #include "calcwindow/Rasxod.h"
 
-#include "app/ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
 
 #include <QFrame>
 #include <QGuiApplication>
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolButton>
@@ -39,7 +40,7 @@ TForm1::TForm1()
     setObjectName(QStringLiteral("Form1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Расчёт расхода газа"));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(desktop::ProgramIcon());
     setFixedSize(ClientWidth, ClientHeight);
     setAutoFillBackground(true);
     QPalette background = palette();
@@ -74,7 +75,9 @@ TForm1::TForm1()
         button->setText(caption);
         button->setFont(font);
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // The commands are reached by Tab and started by Enter or Space; the
+        // small minimise button is left to the mouse.
+        button->setFocusPolicy(colour.isValid() ? Qt::StrongFocus : Qt::NoFocus);
         button->setGeometry(rect);
         if (colour.isValid()) {
             QPalette text = button->palette();
@@ -103,6 +106,10 @@ TForm1::TForm1()
     face.setColor(QPalette::Button, buttonFace);
     SpeedButton4->setPalette(face);
 
+    setTabOrder(SpeedButton1, SpeedButton2);
+    setTabOrder(SpeedButton2, SpeedButton3);
+    SpeedButton1->setFocus();
+
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -121,7 +128,29 @@ void TForm1::SpeedButton1Click() {
     if (calcwindow::FormR == nullptr) {
         calcwindow::FormR = new calcwindow::TFormR(this);
         connect(calcwindow::FormR, &QObject::destroyed, this, &TForm1::ReturnToLauncher);
+        return;
     }
+    // The window is open already, perhaps minimised or behind others.
+    if (calcwindow::FormR->isMinimized()) {
+        calcwindow::FormR->showNormal();
+    }
+    calcwindow::FormR->raise();
+    calcwindow::FormR->activateWindow();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QToolButton*>(focusWidget()); button != nullptr) {
+            button->click();
+            return;
+        }
+    }
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        focusNextPrevChild(key == Qt::Key_Down);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm1::ReturnToLauncher() {

@@ -30,6 +30,8 @@ public:
     void ReturnToLauncher();
 
 protected:
+    // Enter starts the focused command; the arrow keys move between them.
+    void keyPressEvent(QKeyEvent* event) override;
     // The panel has no title bar: it is moved by dragging it anywhere.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

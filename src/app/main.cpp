@@ -4,7 +4,7 @@
 
 #include "app/CommandLineFile.h"
 #include "app/Dorvik1.h"
-#include "app/ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("gasflow"));
     QApplication::setApplicationDisplayName(QStringLiteral("Расчёт расхода газа"));
-    QApplication::setWindowIcon(gasflow::app::ProgramIcon());
+    QApplication::setWindowIcon(gasflow::desktop::ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Qt's own texts (file dialogs, standard buttons) in the user's language,

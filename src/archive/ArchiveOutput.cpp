@@ -80,11 +80,14 @@ ArchiveOutput::ArchiveOutput(std::ostream& out, OutputFormat format, Grouping gr
                              const ArchiveLayout& layout, char separator)
     : out_(out), format_(format), grouping_(grouping), layout_(layout), separator_(separator) {}
 
-void ArchiveOutput::Begin() {
+void ArchiveOutput::Begin(const std::vector<std::pair<std::string, std::string>>& headRows) {
     if (format_ != OutputFormat::Csv) {
         return;
     }
     out_ << "\xEF\xBB\xBF";
+    for (const auto& [name, value] : headRows) {
+        out_ << CsvField("# " + name) << ';' << CsvField(value) << "\r\n";
+    }
     if (grouping_ != Grouping::Record) {
         out_ << (grouping_ == Grouping::Hour ? "Час" : "Газовые сутки")
              << ";Объём, м3;Записей;Исключено записей;Исключено, с\r\n";

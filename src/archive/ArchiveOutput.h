@@ -10,6 +10,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gasflow::archive {
 
@@ -24,7 +26,9 @@ public:
                   const ArchiveLayout& layout, char separator);
 
     // The byte order mark and the heading line of a CSV file; nothing for JSON.
-    void Begin();
+    // `headRows` {name, value} go first, each on a line "# name;value": what
+    // the file was computed from.
+    void Begin(const std::vector<std::pair<std::string, std::string>>& headRows = {});
 
     // One record (by record only), with the cumulative volume after it [m³].
     void Record(const ArchiveRecord& record, long double cumulative);

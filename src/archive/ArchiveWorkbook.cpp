@@ -11,13 +11,37 @@ namespace {
 constexpr std::size_t SheetRows = 1048576;
 constexpr int HeadingRow = 4;
 
+// The codes of a record's findings, separated by blanks as in the CSV.
+std::string WarningCodes(const std::vector<std::string>& codes) {
+    std::string joined;
+    for (const std::string& code : codes) {
+        joined += (joined.empty() ? "" : " ") + code;
+    }
+    return joined;
+}
+
+// The inputs of the recalculation from `row` on: a title, then one row
+// {name, value} each.
+void WriteInputsBlock(xlsx::Workbook& book, int row,
+                      const std::vector<std::pair<std::string, std::string>>& inputs) {
+    if (inputs.empty()) {
+        return;
+    }
+    book.SetText(xlsx::AddressText({1, row++}), "Исходные данные пересчёта");
+    for (const auto& [name, value] : inputs) {
+        book.SetText(xlsx::AddressText({1, row}), name);
+        book.SetText(xlsx::AddressText({2, row}), value);
+        ++row;
+    }
+}
+
 } // namespace
 
 void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
                           const std::filesystem::path& templatePath,
                           const std::filesystem::path& output) {
     const std::vector<ArchiveRecord>& records = *input.records;
-    if (HeadingRow + records.size() + input.days.size() + 3 > SheetRows) {
+    if (HeadingRow + records.size() + input.days.size() + input.inputs.size() + 5 > SheetRows) {
         throw Error("Записей архива (" + std::to_string(records.size()) +
                     ") больше, чем строк листа книги: выгрузите их в CSV");
     }
@@ -35,7 +59,8 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
     for (Column c : inputs) {
         headings.emplace_back(ColumnHeading(c));
     }
-    for (const char* h : {"Статус", "Причина", "qc, м3/с", "Объём, м3", "Нарастающий объём, м3"}) {
+    for (const char* h :
+         {"Статус", "Причина", "qc, м3/с", "Объём, м3", "Нарастающий объём, м3", "Замечания"}) {
         headings.emplace_back(h);
     }
     for (std::size_t i = 0; i < headings.size(); ++i) {
@@ -69,7 +94,10 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
             book.SetNumber(xlsx::AddressText({column + 1, row}), record.volume);
         }
         column += 2;
-        book.SetNumber(xlsx::AddressText({column, row}), (*input.cumulative)[r]);
+        book.SetNumber(xlsx::AddressText({column++, row}), (*input.cumulative)[r]);
+        if (!record.warnings.empty()) {
+            book.SetText(xlsx::AddressText({column, row}), WarningCodes(record.warnings));
+        }
     }
 
     row += 1;
@@ -89,6 +117,7 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
         book.SetNumber(xlsx::AddressText({5, row}), static_cast<double>(day.sums.excludedSeconds));
         ++row;
     }
+    WriteInputsBlock(book, row + 1, input.inputs);
     book.SaveAs(output);
 }
 

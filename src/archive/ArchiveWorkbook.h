@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gasflow::archive {
@@ -24,6 +25,9 @@ struct ArchiveWorkbookInput {
     const std::vector<double>* cumulative = nullptr; // after each record [m³]
     std::vector<GroupRow> days;
     int dayStartHour = 0;
+    // What the records were computed from, {name, value}: written as a block
+    // «Исходные данные пересчёта» after the days.
+    std::vector<std::pair<std::string, std::string>> inputs;
 };
 
 // Writes the workbook and saves it as `output` (replacing a file of that

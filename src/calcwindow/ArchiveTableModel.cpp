@@ -1,6 +1,8 @@
 #include "calcwindow/ArchiveTableModel.h"
 
 #include "archive/ArchiveOutput.h"
+#include "calcwindow/ArchiveFindings.h"
+#include "calcwindow/ArchiveTexts.h"
 #include "platform/NumberText.h"
 
 #include <QColor>
@@ -11,7 +13,7 @@ namespace {
 
 // Columns before and after the inputs.
 constexpr int LeadColumns = 3;  // line, time, interval
-constexpr int TrailColumns = 5; // status, reason, qc, volume, cumulative
+constexpr int TrailColumns = 6; // status, reason, qc, volume, cumulative, findings
 
 QString InputHeading(archive::Column column) {
     switch (column) {
@@ -69,6 +71,7 @@ void ArchiveTableModel::Append(std::vector<archive::ArchiveRecord>&& records) {
     for (archive::ArchiveRecord& record : records) {
         if (!record.Excluded()) {
             sum_ += record.volume;
+            warned_ += HasWarning(record.warnings) ? 1 : 0;
         }
         cumulative_.push_back(static_cast<double>(sum_));
         records_.push_back(std::move(record));
@@ -93,11 +96,11 @@ QString ArchiveTableModel::Cell(const archive::ArchiveRecord& r, std::size_t row
         return QString::number(r.line);
     }
     if (column == 1) {
-        return QString::fromStdString(r.time ? archive::FormatWallTime(*r.time)
-                                             : r.texts[static_cast<int>(archive::Column::Time)]);
+        return r.time ? WallTimeText(*r.time)
+                      : QString::fromStdString(r.texts[static_cast<int>(archive::Column::Time)]);
     }
     if (column == 2) {
-        return r.inTimeline ? number(r.interval) : QString();
+        return r.inTimeline ? IntervalText(r.interval) : QString();
     }
     const int input = column - LeadColumns;
     if (input < static_cast<int>(inputs_.size())) {
@@ -105,15 +108,17 @@ QString ArchiveTableModel::Cell(const archive::ArchiveRecord& r, std::size_t row
     }
     switch (input - static_cast<int>(inputs_.size())) {
     case 0:
-        return QString::fromLatin1(archive::StatusCode(r.status));
+        return RecordStateText(r);
     case 1:
         return QString::fromStdString(r.message);
     case 2:
         return r.Excluded() ? QString() : number(r.qc);
     case 3:
         return r.Excluded() ? QString() : QString::fromStdString(r.volumeText);
-    default:
+    case 4:
         return number(cumulative_[row]);
+    default:
+        return FindingCodesCell(r.warnings);
     }
 }
 
@@ -127,11 +132,21 @@ QVariant ArchiveTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return Cell(r, row, index.column());
     case Qt::BackgroundRole:
-        return r.Excluded() ? QVariant(ExcludedColor()) : QVariant();
-    case Qt::ToolTipRole:
-        return r.message.empty() ? QVariant() : QVariant(QString::fromStdString(r.message));
+        if (r.Excluded()) {
+            return QVariant(ExcludedColor());
+        }
+        return HasWarning(r.warnings) ? QVariant(WarnedRecordColor()) : QVariant();
+    case Qt::ToolTipRole: {
+        QString tip = QString::fromStdString(r.message);
+        const QString findings = FindingCodesTip(r.warnings);
+        if (!findings.isEmpty()) {
+            tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + findings;
+        }
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     case Qt::TextAlignmentRole:
-        return index.column() == LeadColumns + static_cast<int>(inputs_.size()) + 1
+        return index.column() == LeadColumns + static_cast<int>(inputs_.size()) + 1 ||
+                       index.column() == columnCount() - 1
                    ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     default:
@@ -144,10 +159,10 @@ QVariant ArchiveTableModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     static const QString lead[] = {QStringLiteral("Строка"), QStringLiteral("Время"),
-                                   QStringLiteral("Интервал, с")};
-    static const QString trail[] = {QStringLiteral("Статус"), QStringLiteral("Причина"),
-                                    QStringLiteral("qc, м3/с"), QStringLiteral("Объём, м3"),
-                                    QStringLiteral("Нарастающий, м3")};
+                                   QStringLiteral("Интервал, ч:мм")};
+    static const QString trail[] = {QStringLiteral("Состояние"),       QStringLiteral("Причина"),
+                                    QStringLiteral("qc, м3/с"),        QStringLiteral("Объём, м3"),
+                                    QStringLiteral("Нарастающий, м3"), QStringLiteral("Замечания")};
     if (section < LeadColumns) {
         return lead[section];
     }

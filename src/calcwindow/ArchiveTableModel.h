@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
 #include <vector>
 
 namespace gasflow::calcwindow {
@@ -25,6 +26,8 @@ public:
     const std::vector<archive::ArchiveRecord>& Records() const { return records_; }
     const std::vector<double>& Cumulative() const { return cumulative_; }
     const archive::ArchiveLayout& Layout() const { return layout_; }
+    // Computed records with a warning of the limits of application.
+    std::uint64_t RecordsWithWarnings() const { return warned_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -43,6 +46,7 @@ private:
     std::vector<archive::ArchiveRecord> records_;
     std::vector<double> cumulative_;
     long double sum_ = 0;
+    std::uint64_t warned_ = 0;
 };
 
 } // namespace gasflow::calcwindow

@@ -2,9 +2,14 @@
 
 #include "archive/ArchiveOutput.h"
 #include "archive/ArchiveWorkbook.h"
+#include "calcwindow/ArchiveFindings.h"
+#include "calcwindow/ArchiveInputs.h"
+#include "calcwindow/ArchiveSplit.h"
 #include "calcwindow/ArchiveTableModel.h"
+#include "calcwindow/ArchiveTexts.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
+#include "calcwindow/FieldMessages.h"
 #include "platform/CodePage.h"
 #include "platform/NumberText.h"
 #include "run/CalcRun.h"
@@ -13,13 +18,18 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -28,13 +38,21 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <optional>
 
 namespace gasflow::calcwindow {
 
 namespace {
 
 constexpr int PollMilliseconds = 50;
+
+QString StaleArchiveText() {
+    return QStringLiteral("Результаты устарели: исходные данные изменены после пересчёта. "
+                          "Выгрузка недоступна; пересчитайте архив заново");
+}
 constexpr int ProgressSteps = 1000;
 
 QString DefaultChooseArchive(QWidget* parent) {
@@ -76,12 +94,14 @@ ArchiveWindow::Hooks& ArchiveWindow::hooks() {
 }
 
 ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
-                             const QString& archivePath, int threads)
+                             const QString& archivePath, int threads, const QString& sourceName)
     : QWidget(owner, Qt::Window), base_(base), archivePath_(archivePath),
+      sourceName_(sourceName.isEmpty() ? QString::fromStdString(base.ParamFileName) : sourceName),
       separator_(LocaleDecimalSeparator()) {
     setObjectName(QStringLiteral("ArchiveWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Пересчёт по архиву: ") + archivePath);
+    setWindowTitle(QStringLiteral("Пересчёт по архиву: %1 — параметры: %2")
+                       .arg(QDir::toNativeSeparators(archivePath), sourceName_));
     resize(1000, 640);
 
     auto* layout = new QVBoxLayout(this);
@@ -93,6 +113,10 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     progress_->setRange(0, ProgressSteps);
     cancel_ = new QPushButton(QStringLiteral("Прервать"), this);
     cancel_->setObjectName(QStringLiteral("ArchiveCancel"));
+    // A long state text is cut, never pushing «Прервать» out of the window.
+    state_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    progress_->setMinimumWidth(80);
+    cancel_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     top->addWidget(state_, 1);
     top->addWidget(progress_, 1);
     top->addWidget(cancel_);
@@ -106,6 +130,9 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     table_->setModel(model_);
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line per record; the columns are widened to their texts when the
+    // run ends.
+    table_->setWordWrap(false);
     tabs->addTab(table_, QStringLiteral("Записи"));
 
     chart_ = new QChartView(tabs);
@@ -138,10 +165,20 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     totalsLabel_ = new QLabel(this);
     totalsLabel_->setObjectName(QStringLiteral("ArchiveTotals"));
     totalsLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    totalsLabel_->setWordWrap(true);
     exportCsv_ = new QPushButton(QStringLiteral("Сохранить CSV…"), this);
     exportCsv_->setObjectName(QStringLiteral("ArchiveExportCsv"));
     exportXlsx_ = new QPushButton(QStringLiteral("Сохранить .xlsx…"), this);
     exportXlsx_->setObjectName(QStringLiteral("ArchiveExportXlsx"));
+    application_ = new QLabel(this);
+    application_->setObjectName(QStringLiteral("ArchiveApplication"));
+    application_->setFrameShape(QFrame::Box);
+    application_->setLineWidth(2);
+    application_->setMargin(2);
+    application_->setAutoFillBackground(true);
+    application_->setWordWrap(true);
+    application_->hide();
+    layout->addWidget(application_);
     bottom->addWidget(totalsLabel_, 1);
     bottom->addWidget(exportCsv_);
     bottom->addWidget(exportXlsx_);
@@ -149,6 +186,13 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     SetExportsEnabled(false);
 
     connect(cancel_, &QPushButton::clicked, this, &ArchiveWindow::Cancel);
+    // Esc stops a run, as «Прервать» does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (Running()) {
+            Cancel();
+        }
+    });
     connect(exportCsv_, &QPushButton::clicked, this, &ArchiveWindow::ExportCsv);
     connect(exportXlsx_, &QPushButton::clicked, this, &ArchiveWindow::ExportXlsx);
     connect(dayStart_, &QSpinBox::valueChanged, this, [this] {
@@ -162,10 +206,25 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     connect(timer_, &QTimer::timeout, this, &ArchiveWindow::Poll);
     run_.Start(base_, archivePath.toStdString(), separator_, threads);
     timer_->start();
+    FitIntoScreen();
     show();
 }
 
 ArchiveWindow::~ArchiveWindow() = default;
+
+void ArchiveWindow::FitIntoScreen() {
+    const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+    if (screen == nullptr) {
+        return;
+    }
+    // Room for the frame and title bar the window manager adds.
+    constexpr int FrameRoom = 40;
+    const QRect room = screen->availableGeometry();
+    resize(std::min(width(), room.width() - FrameRoom / 2),
+           std::min(height(), room.height() - FrameRoom));
+    move(room.left() + std::max(0, (room.width() - width()) / 2),
+         room.top() + std::max(0, (room.height() - height() - FrameRoom) / 2));
+}
 
 bool ArchiveWindow::Running() const {
     return !done_;
@@ -178,8 +237,48 @@ void ArchiveWindow::Cancel() {
 }
 
 void ArchiveWindow::SetExportsEnabled(bool enabled) {
-    exportCsv_->setEnabled(enabled);
-    exportXlsx_->setEnabled(enabled);
+    exportCsv_->setEnabled(enabled && !stale_);
+    exportXlsx_->setEnabled(enabled && !stale_);
+}
+
+void ArchiveWindow::NoteInputs(const state::ParamVectorType& inputs) {
+    const bool stale =
+        std::memcmp(inputs.data(), base_.ParamVector.data(), sizeof(double) * inputs.size()) != 0;
+    if (stale == stale_) {
+        return;
+    }
+    stale_ = stale;
+    ShowStale();
+}
+
+void ArchiveWindow::ShowStale() {
+    // The figures stay readable, grey, as the calculation window dims its own.
+    QPalette palette = this->palette();
+    if (stale_) {
+        palette.setColor(QPalette::Text, Qt::gray);
+        palette.setColor(QPalette::WindowText, Qt::gray);
+    }
+    for (QWidget* view : {static_cast<QWidget*>(table_), static_cast<QWidget*>(daysTable_),
+                          static_cast<QWidget*>(chart_), static_cast<QWidget*>(totalsLabel_)}) {
+        view->setPalette(palette);
+    }
+    chart_->setEnabled(!stale_);
+    const bool exportable = done_ && !run_.Cancelled() && run_.ErrorText().empty();
+    SetExportsEnabled(exportable);
+    state_->setText(stale_ ? StaleArchiveText() : stateText_);
+}
+
+void ArchiveWindow::SetStateText(const QString& text) {
+    stateText_ = text;
+    state_->setText(stale_ ? StaleArchiveText() : text);
+}
+
+bool ArchiveWindow::MayExport() {
+    if (stale_) {
+        state_->setText(StaleArchiveText());
+        return false;
+    }
+    return true;
 }
 
 void ArchiveWindow::Poll() {
@@ -196,7 +295,9 @@ void ArchiveWindow::Poll() {
         totals_.Add(record);
     }
     model_->Append(std::move(fresh));
-    progress_->setValue(static_cast<int>(run_.Fraction() * ProgressSteps));
+    if (!(finished && run_.Cancelled())) {
+        progress_->setValue(static_cast<int>(run_.Fraction() * ProgressSteps));
+    }
     if (finished) {
         Finish();
     } else {
@@ -210,51 +311,60 @@ void ArchiveWindow::Finish() {
     cancel_->setEnabled(false);
     const std::string error = run_.ErrorText();
     if (!error.empty()) {
-        state_->setText(QStringLiteral("Архив не пересчитан"));
+        SetStateText(QStringLiteral("Архив не пересчитан"));
         ShowErrorBox(this, QString::fromStdString(error));
         return;
     }
     RebuildDays();
     RebuildChart();
     ShowTotals();
+    table_->resizeColumnsToContents();
+    daysTable_->resizeColumnsToContents();
     if (run_.Cancelled()) {
-        // Totals of part of an archive are no totals of the archive: no export.
-        state_->setText(QStringLiteral("Пересчёт прерван: показаны только первые %1 записей")
-                            .arg(model_->Records().size()));
+        // Totals of part of an archive are no totals of the archive: no
+        // export. The bar shows no share: the file may have been read to
+        // its end while its last records were still in work.
+        progress_->reset();
+        SetStateText(QStringLiteral("Пересчёт прерван: показаны только первые %1 записей")
+                         .arg(model_->Records().size()));
         return;
     }
     progress_->setValue(ProgressSteps);
-    state_->setText(totals_.excluded > 0
-                        ? QStringLiteral("Пересчёт завершён; исключено записей: %1 (выделены)")
-                              .arg(totals_.excluded)
-                        : QStringLiteral("Пересчёт завершён"));
+    SetStateText(totals_.excluded > 0
+                     ? QStringLiteral("Пересчёт завершён; исключено записей: %1 (выделены)")
+                           .arg(totals_.excluded)
+                     : QStringLiteral("Пересчёт завершён"));
     SetExportsEnabled(true);
 }
 
 void ArchiveWindow::ShowTotals() {
+    const std::uint64_t warned = model_->RecordsWithWarnings();
     totalsLabel_->setText(
-        QString::fromStdString(archive::TotalsText(totals_, separator_)) +
+        TotalsLineText(totals_, separator_) +
+        QStringLiteral("; с предупреждениями: %1").arg(warned) +
         (done_ && !run_.Cancelled() ? QString() : QStringLiteral(" (пересчёт не завершён)")));
+    // As the volume field of the calculation window: an amber frame while a
+    // warning stands.
+    application_->setText(ApplicationSummaryText(warned));
+    QPalette palette = application_->palette();
+    palette.setColor(QPalette::WindowText, warned > 0
+                                               ? WarningFrameColor().darker(160)
+                                               : this->palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::Window, warned > 0 ? WarningFrameColor().lighter(150)
+                                                  : this->palette().color(QPalette::Window));
+    application_->setPalette(palette);
+    application_->setFrameShape(warned > 0 ? QFrame::Box : QFrame::NoFrame);
+    application_->setVisible(true);
 }
 
 void ArchiveWindow::RebuildDays() {
-    days_.clear();
-    hours_.clear();
-    archive::ArchiveTotals days(archive::Grouping::Day, dayStart_->value(),
-                                [this](const archive::GroupRow& row) { days_.push_back(row); });
-    archive::ArchiveTotals hours(archive::Grouping::Hour, 0,
-                                 [this](const archive::GroupRow& row) { hours_.push_back(row); });
-    for (const archive::ArchiveRecord& record : model_->Records()) {
-        days.Add(record);
-        hours.Add(record);
-    }
-    days.Finish();
-    hours.Finish();
+    // Each record spread over the hours and days its interval covers.
+    days_ = SplitTotals(model_->Records(), archive::Grouping::Day, dayStart_->value());
+    hours_ = SplitTotals(model_->Records(), archive::Grouping::Hour, 0);
     daysTable_->setRowCount(static_cast<int>(days_.size()));
     for (int r = 0; r < static_cast<int>(days_.size()); ++r) {
         const archive::Sums& s = days_[static_cast<std::size_t>(r)].sums;
-        const QString cells[] = {QString::fromStdString(archive::FormatWallTime(
-                                     days_[static_cast<std::size_t>(r)].start)),
+        const QString cells[] = {WallTimeText(days_[static_cast<std::size_t>(r)].start),
                                  Number(s.volume, separator_), QString::number(s.records),
                                  QString::number(s.excluded),
                                  Number(s.excludedSeconds, separator_)};
@@ -271,20 +381,55 @@ void ArchiveWindow::RebuildDays() {
 void ArchiveWindow::RebuildChart() {
     auto* chart = new QChart;
     chart->setTitle(QStringLiteral("Расход по часам и нарастающий объём"));
-    auto* flow = new QLineSeries(chart);
-    flow->setName(QStringLiteral("Расход за час, м3/ч"));
+    // Numbers with the user's decimal separator.
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale());
+    // The hourly flow as runs of whole hours: an hour without records or with
+    // an excluded record is a gap in the line, not a drop to zero. The runs
+    // share the first one's pen and legend entry.
+    std::vector<QLineSeries*> runs;
     auto* cumulative = new QLineSeries(chart);
     cumulative->setName(QStringLiteral("Нарастающий объём, м3"));
     long double sum = 0;
+    QLineSeries* run = nullptr;
+    std::optional<archive::WallSeconds> previous;
     for (const archive::GroupRow& hour : hours_) {
         sum += hour.sums.volume;
-        flow->append(ChartTime(hour.start), static_cast<qreal>(hour.sums.volume));
         cumulative->append(ChartTime(hour.start + 3600), static_cast<qreal>(sum));
+        const bool whole = hour.sums.excluded == 0 && hour.sums.excludedSeconds == 0;
+        if (!whole || !previous || hour.start != *previous + 3600) {
+            run = nullptr;
+        }
+        previous = hour.start;
+        if (!whole) {
+            continue;
+        }
+        if (run == nullptr) {
+            run = new QLineSeries(chart);
+            runs.push_back(run);
+        }
+        run->append(ChartTime(hour.start), static_cast<qreal>(hour.sums.volume));
     }
-    chart->addSeries(flow);
+    if (runs.empty()) {
+        runs.push_back(new QLineSeries(chart));
+    }
+    runs.front()->setName(QStringLiteral("Расход за час, м3/ч"));
+    for (QLineSeries* series : runs) {
+        chart->addSeries(series);
+    }
     chart->addSeries(cumulative);
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        runs[i]->setPen(runs.front()->pen());
+        for (QLegendMarker* marker : chart->legend()->markers(runs[i])) {
+            marker->setVisible(false);
+        }
+    }
     auto* time = new QDateTimeAxis(chart);
-    time->setFormat(QStringLiteral("dd.MM hh:mm"));
+    // The year too when the archive runs over more than one year.
+    const bool manyYears =
+        !hours_.empty() && archive::FormatWallTime(hours_.front().start).substr(0, 4) !=
+                               archive::FormatWallTime(hours_.back().start).substr(0, 4);
+    time->setFormat(manyYears ? QStringLiteral("dd.MM.yyyy hh:mm") : QStringLiteral("dd.MM hh:mm"));
     auto* flowAxis = new QValueAxis(chart);
     flowAxis->setTitleText(QStringLiteral("м3/ч"));
     auto* volumeAxis = new QValueAxis(chart);
@@ -292,8 +437,10 @@ void ArchiveWindow::RebuildChart() {
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(flowAxis, Qt::AlignLeft);
     chart->addAxis(volumeAxis, Qt::AlignRight);
-    flow->attachAxis(time);
-    flow->attachAxis(flowAxis);
+    for (QLineSeries* series : runs) {
+        series->attachAxis(time);
+        series->attachAxis(flowAxis);
+    }
     cumulative->attachAxis(time);
     cumulative->attachAxis(volumeAxis);
     QChart* old = chart_->chart();
@@ -302,7 +449,10 @@ void ArchiveWindow::RebuildChart() {
 }
 
 void ArchiveWindow::ExportCsv() {
-    const QString path = hooks().chooseCsvPath(this);
+    if (!MayExport()) {
+        return;
+    }
+    const QString path = WithExtension(hooks().chooseCsvPath(this), QStringLiteral(".csv"));
     if (path.isEmpty()) {
         return;
     }
@@ -310,11 +460,20 @@ void ArchiveWindow::ExportCsv() {
                       std::ios::binary | std::ios::trunc);
     archive::ArchiveOutput output(out, archive::OutputFormat::Csv, archive::Grouping::Record,
                                   model_->Layout(), separator_);
-    output.Begin();
+    output.Begin(ArchiveInputRows(base_, sourceName_.toStdString(), separator_));
     const auto& records = model_->Records();
     for (std::size_t i = 0; i < records.size(); ++i) {
         output.Record(records[i], model_->Cumulative()[i]);
     }
+    // After the records and an empty line: the gas days and the grand total.
+    out << "\r\nГазовые сутки (начало " << dayStart_->value()
+        << " ч);Объём, м3;Записей;Исключено записей;Исключено, с\r\n";
+    archive::ArchiveOutput days(out, archive::OutputFormat::Csv, archive::Grouping::Day,
+                                model_->Layout(), separator_);
+    for (const archive::GroupRow& day : days_) {
+        days.Row(day);
+    }
+    out << "\r\n" << archive::TotalsText(totals_, separator_) << "\r\n";
     out.flush();
     if (!out) {
         ShowErrorBox(this, QStringLiteral("Файл %1 не записан").arg(path));
@@ -322,12 +481,16 @@ void ArchiveWindow::ExportCsv() {
 }
 
 void ArchiveWindow::ExportXlsx() {
-    const QString path = hooks().chooseXlsxPath(this);
+    if (!MayExport()) {
+        return;
+    }
+    const QString path = WithExtension(hooks().chooseXlsxPath(this), QStringLiteral(".xlsx"));
     if (path.isEmpty()) {
         return;
     }
     archive::ArchiveWorkbookInput input;
-    input.paramFileName = base_.ParamFileName;
+    input.paramFileName = sourceName_.toStdString();
+    input.inputs = ArchiveInputRows(base_, sourceName_.toStdString(), separator_);
     input.archiveName = archivePath_.toStdString();
     input.layout = model_->Layout();
     input.records = &model_->Records();
@@ -339,11 +502,13 @@ void ArchiveWindow::ExportXlsx() {
             input, codepage::PathFromUtf8(base_.DataDir + archive::ArchiveTemplateName),
             codepage::PathFromUtf8(path.toStdString()));
     } catch (const std::exception& e) {
-        ShowErrorBox(this, QString::fromStdString(e.what()));
+        ShowErrorBox(this, FileErrorText(QStringLiteral("Книга пересчёта не сохранена"), path,
+                                         QString::fromUtf8(e.what())));
     }
 }
 
-ArchiveWindow* StartArchiveRecalculation(QWidget* owner, const calc::CalcState& state) {
+ArchiveWindow* StartArchiveRecalculation(QWidget* owner, const calc::CalcState& state,
+                                         const QString& sourceName) {
     if (!state.ParamFileOpen) {
         ShowErrorBox(owner, QString::fromUtf8(calc::RefusalText(calc::Refusal::NoParamFile)));
         return nullptr;
@@ -352,7 +517,7 @@ ArchiveWindow* StartArchiveRecalculation(QWidget* owner, const calc::CalcState& 
     if (path.isEmpty()) {
         return nullptr;
     }
-    return new ArchiveWindow(owner, state, path);
+    return new ArchiveWindow(owner, state, path, 0, sourceName);
 }
 
 } // namespace gasflow::calcwindow

@@ -8,6 +8,7 @@
 #include "archive/ArchiveTotals.h"
 #include "calcwindow/ArchiveRun.h"
 #include "run/CalcState.h"
+#include "state/ProgramState.h"
 
 #include <QString>
 #include <QWidget>
@@ -45,9 +46,11 @@ public:
 
     // Starts the recalculation of the archive at `archivePath` over `base`
     // (copied: later changes of the calculation window do not reach it) and
-    // shows itself; deletes itself when closed. `threads` 0: all cores.
+    // shows itself; deletes itself when closed. `sourceName` names where the
+    // inputs come from (the parameter file, or UnsavedInputsName); empty: the
+    // file of `base`. `threads` 0: all cores.
     ArchiveWindow(QWidget* owner, const calc::CalcState& base, const QString& archivePath,
-                  int threads = 0);
+                  int threads = 0, const QString& sourceName = {});
     ~ArchiveWindow() override;
 
     bool Running() const;
@@ -58,6 +61,13 @@ public:
     // The sums of all records (so far, while running).
     const archive::Sums& Totals() const { return totals_; }
 
+    // The calculation window's inputs now: when they differ from those the
+    // records were computed from, the results are stale (dimmed, and the
+    // exports refuse until the archive is recalculated); back to the same
+    // inputs, they are current again.
+    void NoteInputs(const state::ParamVectorType& inputs);
+    bool Stale() const { return stale_; }
+
 private:
     void Poll();
     void Finish();
@@ -65,9 +75,19 @@ private:
     void RebuildChart();
     void ShowTotals();
     void SetExportsEnabled(bool enabled);
+    void ShowStale();
+    // Never larger than the available area of the screen.
+    void FitIntoScreen();
+    // The state line's text; while stale the line says so instead.
+    void SetStateText(const QString& text);
+    // False (and the state line says why) when the results may not be exported.
+    bool MayExport();
 
     calc::CalcState base_;
     QString archivePath_;
+    QString sourceName_;
+    bool stale_ = false;
+    QString stateText_;
     char separator_;
     ArchiveRun run_;
     bool layoutSet_ = false;
@@ -87,6 +107,7 @@ private:
     QTableWidget* daysTable_ = nullptr;
     QSpinBox* dayStart_ = nullptr;
     QLabel* totalsLabel_ = nullptr;
+    QLabel* application_ = nullptr; // the limits of application, framed amber when broken
     QPushButton* exportCsv_ = nullptr;
     QPushButton* exportXlsx_ = nullptr;
 };
@@ -94,6 +115,8 @@ private:
 // The menu command «Пересчёт по архиву…» of the calculation window: refuses
 // without an opened or saved parameter file, asks for the archive and opens
 // an ArchiveWindow over `state`. Returns the window (nullptr when none opened).
-ArchiveWindow* StartArchiveRecalculation(QWidget* owner, const calc::CalcState& state);
+// `sourceName` as for the window (empty: the file's name).
+ArchiveWindow* StartArchiveRecalculation(QWidget* owner, const calc::CalcState& state,
+                                         const QString& sourceName = {});
 
 } // namespace gasflow::calcwindow

@@ -1,5 +1,9 @@
 #include "calcwindow/FieldMessages.h"
 
+#include "platform/Errors.h"
+
+#include <exception>
+
 namespace gasflow::calcwindow {
 
 namespace {
@@ -33,6 +37,30 @@ QString RunErrorText(const std::string& unreadableSelection, const QString& orig
                             original);
     }
     return WithOriginal(QStringLiteral("Расчёт расхода остановлен ошибкой"), original);
+}
+
+QString RunOutcomeErrorText(const calc::RunOutcome& outcome) {
+    const QString original = QString::fromStdString(outcome.message);
+    if (outcome.error) {
+        try {
+            std::rethrow_exception(outcome.error);
+        } catch (const FloatingPointFault& fault) {
+            const char* what = "недопустимая операция с плавающей точкой";
+            if (fault.kind() == FloatingPointFault::Kind::ZeroDivide) {
+                what = "деление на ноль";
+            } else if (fault.kind() == FloatingPointFault::Kind::Overflow) {
+                what = "переполнение числа с плавающей точкой";
+            }
+            return QStringLiteral("Расчёт остановлен: %1. Проверьте исходные данные (%2)")
+                .arg(QString::fromUtf8(what), original);
+        } catch (const FileError&) {
+            return QStringLiteral("Расчёт расхода остановлен: файл не записан или не прочитан "
+                                  "(%1)")
+                .arg(original);
+        } catch (...) {
+        }
+    }
+    return RunErrorText(outcome.unreadableSelection, original);
 }
 
 } // namespace gasflow::calcwindow

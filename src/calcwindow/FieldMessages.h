@@ -2,6 +2,8 @@
 // The window's error texts: a Russian sentence that says which field or file
 // an error is about, followed by the original text of the error.
 
+#include "run/CalcRun.h"
+
 #include <QString>
 
 #include <string>
@@ -25,5 +27,13 @@ QString FileErrorText(const QString& what, const QString& path, const QString& o
 // a selection slot that was no whole number (named as the field the error is
 // about), or empty.
 QString RunErrorText(const std::string& unreadableSelection, const QString& original);
+
+// The error that stopped a run as the error box shows it: a floating-point
+// fault as «Расчёт остановлен: недопустимая операция с плавающей точкой.
+// Проверьте исходные данные (…)» with the original text in the brackets, a
+// file that could not be written or read (the steel listings) as «Расчёт
+// расхода остановлен: файл не записан или не прочитан (…)», any other error
+// as RunErrorText.
+QString RunOutcomeErrorText(const calc::RunOutcome& outcome);
 
 } // namespace gasflow::calcwindow

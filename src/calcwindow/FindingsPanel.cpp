@@ -72,6 +72,18 @@ void FindingsPanel::ClearFindings() {
     Refill();
 }
 
+QString ShownFindingText(const limits::Finding& finding) {
+    QString message = QString::fromStdString(finding.message);
+    // The grid's row of Кш holds the preliminary correction, the finding the
+    // final one of the Reynolds-number iteration: the finding says which.
+    const QString bare = QStringLiteral("Кш = ");
+    if (finding.code == "roughness-corrected" && message.startsWith(bare)) {
+        message.replace(0, bare.size(),
+                        QStringLiteral("Кш итоговая (в таблице — предварительная) = "));
+    }
+    return message;
+}
+
 void FindingsPanel::setStale(bool stale) {
     stale_ = stale;
     Refill();
@@ -90,7 +102,7 @@ void FindingsPanel::Refill() {
         }
         for (const limits::Finding& f : *findings_) {
             const bool warning = f.severity == limits::Severity::Warning;
-            const QString message = QString::fromStdString(f.message);
+            const QString message = ShownFindingText(f);
             auto* item = new QListWidgetItem(
                 style()->standardIcon(warning ? QStyle::SP_MessageBoxWarning
                                               : QStyle::SP_MessageBoxInformation),

@@ -18,6 +18,10 @@ class QListWidget;
 
 namespace gasflow::calcwindow {
 
+// A finding as the panel shows it: the run's message, with the final Кш named
+// as such beside the grid's preliminary one.
+QString ShownFindingText(const limits::Finding& finding);
+
 class FindingsPanel : public QWidget {
     Q_OBJECT
 

@@ -1,26 +1,30 @@
 #include "calcwindow/Rasxod.h"
 
-#include "app/About1.h"
-#include "app/HelpWindow.h"
-#include "app/ProgramIcon.h"
 #include "calcwindow/AnchorLayout.h"
+#include "calcwindow/ArchiveInputs.h"
 #include "calcwindow/ArchiveWindow.h"
 #include "calcwindow/CutCellToolTips.h"
 #include "calcwindow/EditState.h"
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
+#include "calcwindow/FieldDisplay.h"
 #include "calcwindow/FieldMessages.h"
 #include "calcwindow/FindingsPanel.h"
 #include "calcwindow/GridCopy.h"
 #include "calcwindow/HourlyFlowField.h"
+#include "calcwindow/ListInput.h"
 #include "calcwindow/PhysicalMnemonics.h"
 #include "calcwindow/ProgramCalcState.h"
 #include "calcwindow/ProgramSettings.h"
+#include "calcwindow/RasxodControls.h"
 #include "calcwindow/RecentFiles.h"
 #include "calcwindow/SizingDialog.h"
 #include "calcwindow/SteelMatch.h"
 #include "calcwindow/UncertaintyPanel.h"
 #include "calcwindow/WindowCommands.h"
+#include "desktop/About1.h"
+#include "desktop/HelpWindow.h"
+#include "desktop/ProgramIcon.h"
 #include "files/ParamFile.h"
 #include "files/ReportStamp.h"
 #include "flow/SteelTables.h"
@@ -63,19 +67,9 @@ namespace gasflow::calcwindow {
 
 QPointer<TFormR> FormR;
 
+using namespace controls;
+
 namespace {
-
-// The state the window works on: the program's one calculation state.
-calc::CalcState& Program() {
-    return ProgramCalcState();
-}
-
-// The steel table of the standard in slot 93: GOST 8.586's when the slot holds
-// 1, GOST 8.563's for any other value.
-std::span<const flow::SteelRow> CurrentSteelTable() {
-    return Program().ParamVector[state::slot::Standard] == 1.0 ? flow::SteelTable8586
-                                                               : flow::SteelTable8563;
-}
 
 // Designed sizes, in pixels.
 constexpr int ClientWidth = 785;
@@ -112,24 +106,6 @@ QFont DesignFont(int pixels) {
     font.setBold(true);
     return font;
 }
-
-bool IsEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// The slot that each input edit (1 .. 13) and each list (1 .. 10) edits.
-constexpr std::array<int, 14> EditSlot{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-constexpr std::array<int, 11> ComboSlot{-1,
-                                        state::slot::TappingKind,
-                                        state::slot::PlateSteel,
-                                        state::slot::PipeSteel,
-                                        state::slot::DiffPressureUnit,
-                                        state::slot::GaugePressureUnit,
-                                        state::slot::BaroPressureUnit,
-                                        state::slot::TemperatureUnit,
-                                        state::slot::PeriodUnit,
-                                        state::slot::Method,
-                                        state::slot::Standard};
 
 // The named handlers of the controls, indexed by the control's number.
 using KeyHandler = bool (TFormR::*)(int);
@@ -173,26 +149,24 @@ constexpr std::array<ChangeHandler, 14> EditChangeHandlers{nullptr,
                                                            &TFormR::LabeledEdit11Change,
                                                            nullptr,
                                                            &TFormR::LabeledEdit13Change};
-constexpr std::array<ChangeHandler, 11> ComboChangeHandlers{nullptr,
-                                                            &TFormR::ComboBox1Change,
-                                                            &TFormR::ComboBox2Change,
-                                                            &TFormR::ComboBox3Change,
-                                                            &TFormR::ComboBox4Change,
-                                                            &TFormR::ComboBox5Change,
-                                                            &TFormR::ComboBox6Change,
-                                                            &TFormR::ComboBox7Change,
-                                                            &TFormR::ComboBox8Change,
-                                                            &TFormR::ComboBox9Change,
-                                                            &TFormR::ComboBox10Change};
+const QString ParamFileFilter = QStringLiteral("Файлы параметров (*.kvr)");
+
+// The dialogs start in the folder "Save" of the current folder when there is
+// one, else in the current folder; no file name is filled in.
+QString DialogFolder() {
+    const QDir save(QStringLiteral("Save"));
+    return save.exists() ? save.absolutePath() + QLatin1Char('/')
+                         : QDir::currentPath() + QLatin1Char('/');
+}
 
 QString DefaultOpenPath(QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QString(), QStringLiteral("Save"),
-                                        QStringLiteral("*.kvr (*.kvr)"));
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть файл параметров"),
+                                        DialogFolder(), ParamFileFilter);
 }
 
 QString DefaultSavePath(QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, QString(), QStringLiteral("Save"),
-                                        QStringLiteral("*.kvr (*.kvr)"), nullptr,
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Сохранить файл параметров"),
+                                        DialogFolder(), ParamFileFilter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
@@ -209,8 +183,8 @@ bool DefaultOpenReport(const std::filesystem::path& path) {
 } // namespace
 
 TFormR::Hooks TFormR::defaultHooks() {
-    return Hooks{DefaultOpenPath, DefaultSavePath, DefaultExecutablePath, DefaultOpenReport,
-                 AskSaveChanges};
+    return Hooks{DefaultOpenPath,   DefaultSavePath, DefaultExecutablePath,
+                 DefaultOpenReport, AskSaveChanges,  AskArchiveSource};
 }
 
 TFormR::Hooks& TFormR::hooks() {
@@ -224,8 +198,8 @@ TFormR::TFormR(QWidget* owner)
                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FormR"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Расчёт расхода газа"));
-    setWindowIcon(app::ProgramIcon());
+    setWindowTitle(QStringLiteral("Расчёт расхода газа[*]"));
+    setWindowIcon(desktop::ProgramIcon());
 
     BuildMenu();
 
@@ -271,7 +245,12 @@ TFormR::TFormR(QWidget* owner)
 
     new PhysicalMnemonics(this);
     AddWindowCommands(this, {[this] { SpeedButton1Click(); }, [this] { SpeedButton3Click(); },
-                             [this] { app::ShowHelp(this, Program().DataDir); }});
+                             [this] {
+                                 if (!desktop::ShowHelp(this, Program().DataDir)) {
+                                     ShowErrorBox(this,
+                                                  desktop::MissingHelpText(Program().DataDir));
+                                 }
+                             }});
 
     adjustSize();
     setMinimumSize(size());
@@ -281,6 +260,7 @@ TFormR::TFormR(QWidget* owner)
 
     FormCreate();
     savedInputs.Remember(Program().ParamVector);
+    UpdateTitle();
     show();
 }
 
@@ -302,6 +282,7 @@ void TFormR::BuildMenu() {
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, handler);
     };
+    addItem("NewFile", QStringLiteral("&НОВЫЙ"), &TFormR::NewClick);
     addItem("N4", QStringLiteral("&ОТКРЫТЬ"), &TFormR::N4Click);
     addItem("N5", QStringLiteral("&СОХРАНИТЬ"), &TFormR::N5Click);
     addItem("N6", QStringLiteral("&СОХРАНИТЬ КАК..."), &TFormR::N6Click);
@@ -312,7 +293,7 @@ void TFormR::BuildMenu() {
             // A file of the list that is gone: say so, and forget it.
             RemoveRecentFile(path);
             ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не открыт"), path,
-                                             QStringLiteral("File not found")));
+                                             QStringLiteral("файл не найден")));
         } else if (MaySetInputsAside()) {
             OpenParamFile(path);
         }
@@ -360,9 +341,13 @@ void TFormR::BuildInputArea(QWidget* area) {
                          int fontPixels) {
         auto* box = new QComboBox(area);
         box->setObjectName(QStringLiteral("ComboBox%1").arg(n));
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setCompleter(nullptr);
+        // Only the steel lists take a typed name; the others choose among
+        // their items.
+        if (IsSteelList(n)) {
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            box->setCompleter(nullptr);
+        }
         box->setFont(DesignFont(fontPixels));
         box->addItems(items);
         box->setCurrentIndex(selected);
@@ -383,7 +368,7 @@ void TFormR::BuildInputArea(QWidget* area) {
     int y = 3;
     makeEdit(1, QStringLiteral("Внутренний диаметр диафрагмы, мм "), columnX, y, 100);
     makeEdit(2, QStringLiteral("Нач.радиус загругл.вход.кромки, мм "), columnX, y += rowStep, 100);
-    makeEdit(3, QStringLiteral("Период поверки "), columnX, y += rowStep, 100);
+    makeEdit(3, QStringLiteral("Период поверки, лет "), columnX, y += rowStep, 100);
     makeCombo(
         1, {QStringLiteral("Угловой"), QStringLiteral("Фланцевый"), QStringLiteral("Трёхрадиус-й")},
         0, columnX, y += rowStep, 100, 9);
@@ -448,8 +433,10 @@ void TFormR::BuildInputArea(QWidget* area) {
         if (const ChangeHandler handler = EditChangeHandlers[static_cast<std::size_t>(n)]) {
             connect(LabeledEdit[n], &QLineEdit::textChanged, this, handler);
         }
-        connect(LabeledEdit[n], &QLineEdit::textChanged, this,
-                [edit = LabeledEdit[n]] { UpdatePendingMark(edit); });
+        connect(LabeledEdit[n], &QLineEdit::textChanged, this, [this, edit = LabeledEdit[n]] {
+            UpdatePendingMark(edit);
+            setWindowModified(HasUnsavedChanges());
+        });
         RememberNumericText(LabeledEdit[n]);
     }
 
@@ -557,9 +544,6 @@ void TFormR::BuildBottomPanel(QWidget* client) {
 
     auto* standard = new QComboBox(panel);
     standard->setObjectName(QStringLiteral("ComboBox10"));
-    standard->setEditable(true);
-    standard->setInsertPolicy(QComboBox::NoInsert);
-    standard->setCompleter(nullptr);
     standard->setFont(font);
     standard->addItems(
         {QStringLiteral("по ГОСТ 8.563.1,2-97"), QStringLiteral("по ГОСТ 8.586.1,2,5-2005")});
@@ -581,8 +565,10 @@ void TFormR::BuildBottomPanel(QWidget* client) {
         box->installEventFilter(this);
         box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
         connect(box, &QComboBox::activated, this, ComboChangeHandlers[static_cast<std::size_t>(n)]);
-        connect(box->lineEdit(), &QLineEdit::textEdited, this,
-                [this, n](const QString& text) { ComboTextEdited(n, text); });
+        if (box->lineEdit() != nullptr) {
+            connect(box->lineEdit(), &QLineEdit::textEdited, this,
+                    [this, n](const QString& text) { ComboTextEdited(n, text); });
+        }
     }
 }
 
@@ -603,19 +589,21 @@ void TFormR::FormCreate() {
     Program().ResultsTable.cells[0][1] = calc::ValuesHeading;
     ShowResultsTable();
 
-    if (Program().ParamFileOpen) {
-        // The vector of the open file is what a calculation uses: show it.
-        ReloadSteelLists();
-        try {
-            ShowParamVector(6, 9);
-        } catch (const Error& error) {
-            ShowErrorBox(this, FileErrorText(QStringLiteral("Параметры файла не показаны"),
-                                             QString::fromStdString(Program().ParamFileName),
-                                             QString::fromUtf8(error.what())));
-        }
-    } else {
+    // The vector is what a calculation uses: the controls show it, that of
+    // the open file or the values an earlier window stored. Without a file
+    // the standard is the designed one, and an edit whose designed text
+    // already reads back to its slot's value keeps it.
+    const bool fileOpen = Program().ParamFileOpen;
+    if (!fileOpen) {
         SetStandardFromList();
-        ReloadSteelLists();
+    }
+    ReloadSteelLists();
+    try {
+        ShowParamVector(!fileOpen);
+    } catch (const Error& error) {
+        ShowErrorBox(this, FileErrorText(QStringLiteral("Параметры файла не показаны"),
+                                         QString::fromStdString(Program().ParamFileName),
+                                         QString::fromUtf8(error.what())));
     }
     MarkAllEditsStored();
     Program().ResultsReady = false;
@@ -647,6 +635,14 @@ void TFormR::ShowResultsTable() {
     }
 }
 
+void TFormR::ClearResultValues() {
+    for (int row = 1; row < GridRows; ++row) {
+        SetGridCell(1, row, QString());
+    }
+    hourlyFlow->Show(QString());
+    findings->ClearFindings();
+}
+
 QString TFormR::StatusText() const {
     return statusPanel->text();
 }
@@ -662,6 +658,13 @@ bool TFormR::eventFilter(QObject* watched, QEvent* event) {
         for (int n = 1; n <= 13; ++n) {
             if (watched == LabeledEdit[n] && IsPending(LabeledEdit[n])) {
                 StoreEdit(n, false);
+            }
+        }
+        // Opening a steel list's own popup is no leaving of the list.
+        const bool toPopup = static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+        for (int n : {2, 3}) {
+            if (watched == ComboBox[static_cast<std::size_t>(n)] && !toPopup) {
+                CommitListText(n, false);
             }
         }
     }
@@ -687,64 +690,17 @@ bool TFormR::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool TFormR::EditKeyDown(int n, int key) {
-    if (!IsEnter(key)) {
-        return false;
-    }
-    if (!StoreEdit(n, true)) {
-        LabeledEdit[static_cast<std::size_t>(n)]->setFocus();
-        return true;
-    }
-    editNext[static_cast<std::size_t>(n)]->setFocus();
-    return true;
-}
-
-bool TFormR::StoreEdit(int n, bool reportInBox) {
-    QLineEdit* edit = LabeledEdit[static_cast<std::size_t>(n)];
-    try {
-        const double value =
-            text::TextToFloat(edit->text().toStdString(), LocaleDecimalSeparator());
-        Program().ParamVector[static_cast<std::size_t>(EditSlot[static_cast<std::size_t>(n)])] =
-            value;
-    } catch (const Error& error) {
-        const QString message =
-            FieldErrorText(EditFieldName(n), edit->text(), QString::fromUtf8(error.what()));
-        if (reportInBox) {
-            ShowErrorBox(this, message);
-        } else {
-            SetStatus(QString(message).replace(QLatin1Char('\n'), QStringLiteral(" — ")));
-        }
-        return false;
-    }
-    MarkStored(edit);
-    NoteInputChange();
-    return true;
-}
-
-bool TFormR::StorePendingEdits() {
-    for (int n = 1; n <= 13; ++n) {
-        if (IsPending(LabeledEdit[static_cast<std::size_t>(n)]) && !StoreEdit(n, true)) {
-            LabeledEdit[static_cast<std::size_t>(n)]->setFocus();
-            return false;
-        }
-    }
-    return true;
-}
-
-void TFormR::MarkAllEditsStored() {
-    for (int n = 1; n <= 13; ++n) {
-        MarkStored(LabeledEdit[static_cast<std::size_t>(n)]);
-    }
-}
-
-QString TFormR::EditFieldName(int n) const {
-    const auto* label = findChild<QLabel*>(QStringLiteral("LabeledEdit%1Label").arg(n));
-    return label != nullptr ? FieldName(label->text()) : QString();
-}
-
 void TFormR::NoteInputChange() {
     if (freshness.InputsChanged(Program().ParamVector)) {
         ShowStale();
+    }
+    NoteArchiveInputs();
+    setWindowModified(HasUnsavedChanges());
+}
+
+void TFormR::NoteArchiveInputs() {
+    for (ArchiveWindow* archive : findChildren<ArchiveWindow*>()) {
+        archive->NoteInputs(Program().ParamVector);
     }
 }
 
@@ -754,133 +710,6 @@ void TFormR::ShowStale() {
     uncertainty->setStale(true);
     Program().ResultsReady = false;
     SetStatus(StaleResultsText());
-}
-
-bool TFormR::ComboKeyDown(int n, int key) {
-    if (!IsEnter(key)) {
-        return false;
-    }
-    comboNext[static_cast<std::size_t>(n)]->setFocus();
-    return true;
-}
-
-void TFormR::EditChange(int n) {
-    QLineEdit* edit = LabeledEdit[static_cast<std::size_t>(n)];
-    const QString typed = edit->text();
-    if (!CheckNumericEdit(edit)) {
-        SetStatus(FieldErrorText(EditFieldName(n), typed) + QStringLiteral(" — ввод отменён"));
-    }
-}
-
-void TFormR::ComboChange(int n) {
-    const auto index = static_cast<std::size_t>(n);
-    Program().ParamVector[static_cast<std::size_t>(ComboSlot[index])] =
-        ComboBox[index]->currentIndex();
-    NoteInputChange();
-}
-
-// Typing into a list selects the first item that begins with the typed text
-// (letter case aside) and completes the text with the rest of that item,
-// selected, so that the next keystroke replaces it; a deletion is not
-// completed again. A text that begins no item leaves the list without a
-// selection. Either way the selection is a change made by the user.
-void TFormR::ComboTextEdited(int n, const QString& typed) {
-    QComboBox* box = ComboBox[static_cast<std::size_t>(n)];
-    // An item that the text names exactly wins over the first it begins
-    // ("20" is steel 20, not 20ХМЛ).
-    int index = typed.isEmpty() ? -1 : box->findText(typed, Qt::MatchFixedString);
-    if (index < 0 && !typed.isEmpty()) {
-        for (int i = 0; i < box->count(); ++i) {
-            if (box->itemText(i).startsWith(typed, Qt::CaseInsensitive)) {
-                index = i;
-                break;
-            }
-        }
-    }
-    QLineEdit* line = box->lineEdit();
-    const int caret = line->cursorPosition();
-    const bool complete = index >= 0 && !comboDeleting[static_cast<std::size_t>(n)];
-    {
-        const QSignalBlocker blockBox(box);
-        const QSignalBlocker blockLine(line);
-        box->setCurrentIndex(index);
-        if (complete) {
-            const QString item = box->itemText(index);
-            line->setText(item);
-            line->setSelection(static_cast<int>(item.size()),
-                               -static_cast<int>(item.size() - typed.size()));
-        } else {
-            line->setText(typed);
-            line->setCursorPosition(caret);
-        }
-    }
-    (this->*ComboChangeHandlers[static_cast<std::size_t>(n)])();
-}
-
-void TFormR::SetStandardFromList() {
-    const int index = ComboBox[10]->currentIndex();
-    if (index == 0) {
-        Program().ParamVector[state::slot::Standard] = 0.0;
-    } else if (index == 1) {
-        Program().ParamVector[state::slot::Standard] = 1.0;
-    }
-}
-
-// The steels chosen under the old standard stay chosen where the new
-// standard's table has a steel of the same name; a replaced steel is named in
-// the status bar.
-void TFormR::ComboBox10Change() {
-    const std::span<const flow::SteelRow> before = CurrentSteelTable();
-    SetStandardFromList();
-    ReloadSteelLists();
-    QStringList replaced;
-    for (int n : {2, 3}) {
-        const auto slot = static_cast<std::size_t>(ComboSlot[static_cast<std::size_t>(n)]);
-        const SteelCarryOver carry =
-            CarrySteelOver(before, Program().ParamVector[slot], CurrentSteelTable());
-        Program().ParamVector[slot] = carry.index;
-        const QSignalBlocker block(ComboBox[static_cast<std::size_t>(n)]);
-        ComboBox[static_cast<std::size_t>(n)]->setCurrentIndex(carry.index);
-        if (carry.replaced) {
-            const auto* label = findChild<QLabel*>(QStringLiteral("ComboBox%1Label").arg(n));
-            replaced.append(SteelReplacedText(FieldName(label->text()), carry));
-        }
-    }
-    NoteInputChange();
-    if (!replaced.isEmpty()) {
-        if (freshness.Stale()) {
-            replaced.prepend(StaleResultsText());
-        }
-        SetStatus(replaced.join(QStringLiteral("; ")));
-    }
-}
-
-void TFormR::ReloadSteelLists() {
-    QStringList names;
-    for (const flow::SteelRow& steel : CurrentSteelTable()) {
-        names.append(QString::fromUtf8(steel.name));
-    }
-    for (QComboBox* box : {ComboBox[2], ComboBox[3]}) {
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItems(names);
-        box->setCurrentIndex(0);
-        box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
-    }
-}
-
-void TFormR::ShowParamVector(unsigned digits, unsigned precision) {
-    const files::ParamDisplay display =
-        files::ShowParamVector(Program().ParamVector, LocaleDecimalSeparator(),
-                               static_cast<int>(digits), static_cast<int>(precision));
-    for (std::size_t n = 1; n <= 13; ++n) {
-        LabeledEdit[n]->setText(QString::fromStdString(display.edits[n - 1]));
-    }
-    for (std::size_t n = 1; n <= 10; ++n) {
-        const QSignalBlocker block(ComboBox[n]);
-        ComboBox[n]->setCurrentIndex(display.boxes[n - 1]);
-    }
-    MarkAllEditsStored();
 }
 
 void TFormR::closeEvent(QCloseEvent* event) {
@@ -900,11 +729,17 @@ void TFormR::closeEvent(QCloseEvent* event) {
 void TFormR::InputsSaved() {
     savedInputs.Remember(Program().ParamVector);
     AddRecentFile(QString::fromStdString(Program().ParamFile.path));
+    UpdateTitle();
 }
 
 bool TFormR::HasUnsavedChanges() const {
     for (int n = 1; n <= 13; ++n) {
         if (IsPending(LabeledEdit[static_cast<std::size_t>(n)])) {
+            return true;
+        }
+    }
+    for (int n : {2, 3}) {
+        if (ListTextPending(ComboBox[static_cast<std::size_t>(n)], ListSlotValue(n))) {
             return true;
         }
     }
@@ -935,17 +770,57 @@ void TFormR::N3Click() {
     close();
 }
 
+// "&НОВЫЙ": the designed inputs with no file, so that Save asks for a name
+// and never writes a new case over the file opened before.
+void TFormR::NewClick() {
+    if (!MaySetInputsAside()) {
+        return;
+    }
+    calc::CalcState& state = Program();
+    state.ParamVector = state::ParamVectorType{};
+    state.ParamFile = files::ParamFileBinding{};
+    state.ParamFileOpen = false;
+    state.ParamFileName.clear();
+    state.ResultsReady = false;
+    {
+        const QSignalBlocker block(ComboBox[10]);
+        ComboBox[10]->setCurrentIndex(1);
+    }
+    SetStandardFromList();
+    ReloadSteelLists();
+    for (int n = 1; n <= 13; ++n) {
+        LabeledEdit[static_cast<std::size_t>(n)]->setText(QStringLiteral("0,00000"));
+    }
+    ShowParamVector(true);
+    savedInputs.Remember(state.ParamVector);
+    NoteArchiveInputs();
+    if (freshness.Invalidate()) {
+        ShowStale();
+    }
+    SetStatus(QStringLiteral("Новые исходные данные: файл параметров не выбран"));
+    UpdateTitle();
+}
+
+void TFormR::UpdateTitle() {
+    const QString file =
+        Program().ParamFile.bound
+            ? QFileInfo(QString::fromStdString(Program().ParamFile.path)).fileName()
+            : QStringLiteral("Новый");
+    setWindowTitle(file + QStringLiteral("[*] — Расчёт расхода газа"));
+    setWindowModified(HasUnsavedChanges());
+}
+
 void TFormR::SpeedButton2Click() {
     close();
 }
 
 void TFormR::N7Click() {
-    if (gasflow::app::AboutBox == nullptr) {
-        gasflow::app::AboutBox = new gasflow::app::TAboutBox(this);
+    if (desktop::AboutBox == nullptr) {
+        desktop::AboutBox = new desktop::TAboutBox(this);
     }
-    gasflow::app::AboutBox->show();
-    gasflow::app::AboutBox->raise();
-    gasflow::app::AboutBox->activateWindow();
+    desktop::AboutBox->show();
+    desktop::AboutBox->raise();
+    desktop::AboutBox->activateWindow();
 }
 
 void TFormR::N4Click() {
@@ -966,13 +841,14 @@ void TFormR::OpenParamFile(const QString& path) {
         }
         SetStatus(QString::fromStdString(Program().ParamFileName));
         ReloadSteelLists();
-        ShowParamVector(6, 9);
+        ShowParamVector();
     } catch (const std::exception& error) {
         ShowErrorBox(this, FileErrorText(QStringLiteral("Файл параметров не открыт"), path,
                                          QString::fromUtf8(error.what())));
         return;
     }
     InputsSaved();
+    NoteArchiveInputs();
     if (freshness.Invalidate()) {
         ShowStale();
         SetStatus(QString::fromStdString(Program().ParamFileName) + QStringLiteral(" — ") +
@@ -999,12 +875,32 @@ void TFormR::N5Click() {
     }
 }
 
+// The archive is computed from stored inputs that have a name: the text on
+// show is stored first, and inputs that differ from the file are saved into
+// it or named «несохранённые данные», never shown under the file's name.
 void TFormR::N8Click() {
-    // The archive is computed over the inputs on show.
     if (!StorePendingEdits()) {
         return;
     }
-    StartArchiveRecalculation(this, Program());
+    QString source;
+    if (Program().ParamFileOpen && savedInputs.Differs(Program().ParamVector)) {
+        const QString file =
+            QDir::toNativeSeparators(QString::fromStdString(Program().ParamFile.path));
+        switch (hooks().askArchiveSource(this, file)) {
+        case SaveChangesAnswer::Save:
+            N5Click();
+            if (HasUnsavedChanges()) {
+                return;
+            }
+            break;
+        case SaveChangesAnswer::Discard:
+            source = QString::fromUtf8(UnsavedInputsName);
+            break;
+        case SaveChangesAnswer::Cancel:
+            return;
+        }
+    }
+    StartArchiveRecalculation(this, Program(), source);
 }
 
 void TFormR::N9Click() {
@@ -1038,7 +934,7 @@ void TFormR::N6Click() {
             QString::fromStdString(files::SaveAs(Program(), path.toStdString()));
         SetStatus(QString::fromStdString(Program().ParamFileName));
         ReloadSteelLists();
-        ShowParamVector(6, 9);
+        ShowParamVector();
         InputsSaved();
         if (chosenExists) {
             // The chosen file stays as it was: the inputs went to a copy beside it.
@@ -1078,7 +974,9 @@ void TFormR::SpeedButton1Click() {
     } catch (const std::exception& error) {
         LabeledEdit[14]->clear();
         Program().ResultsReady = false;
-        ShowErrorBox(this, QString::fromStdString(error.what()));
+        freshness.Clear();
+        ClearResultValues();
+        ShowErrorBox(this, RunErrorText({}, QString::fromUtf8(error.what())));
         return;
     }
     if (outcome.status == calc::RunStatus::Refused &&
@@ -1093,6 +991,7 @@ void TFormR::SpeedButton1Click() {
     if (outcome.status == calc::RunStatus::Error) {
         LabeledEdit[14]->clear();
         freshness.Clear();
+        ClearResultValues();
     } else {
         LabeledEdit[14]->setText(QString::fromStdString(Program().ResultsTable.volume));
         freshness.Computed(Program().ParamVector);
@@ -1119,8 +1018,7 @@ void TFormR::SpeedButton1Click() {
         SetStatus(QString::fromStdString(outcome.message));
         break;
     case calc::RunStatus::Error:
-        ShowErrorBox(this, RunErrorText(outcome.unreadableSelection,
-                                        QString::fromStdString(outcome.message)));
+        ShowErrorBox(this, RunOutcomeErrorText(outcome));
         break;
     }
 }

@@ -46,6 +46,9 @@ public:
         report::Opener openReport;
         // "Сохранить изменения?" before the inputs on show are dropped.
         std::function<SaveChangesAnswer(QWidget* parent, const QString& fileName)> askSaveChanges;
+        // Before an archive's recalculation over unsaved inputs: save them
+        // first, compute them unsaved, or cancel.
+        std::function<SaveChangesAnswer(QWidget* parent, const QString& fileName)> askArchiveSource;
     };
     static Hooks& hooks();
     static Hooks defaultHooks();
@@ -59,6 +62,7 @@ public:
     void FormCreate();
 
     // Menu and buttons.
+    void NewClick();          // "&НОВЫЙ": the designed inputs, no file
     void N3Click();           // "&ВЫХОД"
     void N4Click();           // "&ОТКРЫТЬ"
     void N5Click();           // "&СОХРАНИТЬ"
@@ -128,8 +132,11 @@ public:
     // Fills both steel lists with the names of the standard in slot 93 and
     // selects the first name; writes no slot.
     void ReloadSteelLists();
-    // Shows the parameter vector in the edits and lists; writes no slot.
-    void ShowParamVector(unsigned digits, unsigned precision);
+    // Shows the parameter vector in the edits (each value as the shortest text
+    // that reads back to it exactly) and lists; writes no slot. With
+    // `keepExactTexts` an edit whose text already reads back to its value
+    // keeps that text.
+    void ShowParamVector(bool keepExactTexts = false);
 
     // Opens the parameter file `path` as "&ОТКРЫТЬ" does after its dialog.
     void OpenParamFile(const QString& path);
@@ -152,12 +159,22 @@ private:
     void SetStandardFromList();
     void SetStatus(const QString& text);
     void ShowResultsTable();
+    // After a failed run no figure stays on show: the value column, the
+    // hourly flow and the findings are emptied (the row labels stay).
+    void ClearResultValues();
 
     bool EditKeyDown(int n, int key);
     bool ComboKeyDown(int n, int key);
     void EditChange(int n);
     void ComboChange(int n);
     void ComboTextEdited(int n, const QString& text);
+    // Takes the name typed into steel list n when it names an item; another
+    // text is refused with the list named (in the error box or the status
+    // bar) and the list shows its stored item again. True when nothing was
+    // refused.
+    bool CommitListText(int n, bool reportInBox);
+    double ListSlotValue(int n) const;
+    QString ListFieldName(int n) const;
     void SetGridCell(int column, int row, const QString& text);
 
     // Puts edit n's text into its slot. A text that is no number is refused
@@ -170,11 +187,15 @@ private:
     QString EditFieldName(int n) const;
     // An input may have changed: stale results are dimmed and reported.
     void NoteInputChange();
+    // The archive windows learn the inputs now, to mark their results stale.
+    void NoteArchiveInputs();
     void ShowStale();
     // The file just opened or saved holds the inputs on show.
     void InputsSaved();
     // Puts a bore d20 [mm] found by the sizing into its slot and its edit.
     void PutSizedBore(double d20);
+    // The title names the file (or «Новый») with the unsaved mark.
+    void UpdateTitle();
 
     // LabeledEdit[n] and ComboBox[n] for n = 1 .. 14 and 1 .. 10; index 0 unused.
     std::array<QLineEdit*, 15> LabeledEdit{};

@@ -28,4 +28,9 @@ enum class SaveChangesAnswer { Save, Discard, Cancel };
 // (empty before any file) is named in the box.
 SaveChangesAnswer AskSaveChanges(QWidget* parent, const QString& fileName);
 
+// Before an archive's recalculation over inputs that differ from the file
+// `fileName`: "Да" saves them into it, "Нет" computes them named
+// «несохранённые данные», "Отмена" computes nothing.
+SaveChangesAnswer AskArchiveSource(QWidget* parent, const QString& fileName);
+
 } // namespace gasflow::calcwindow

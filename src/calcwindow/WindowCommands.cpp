@@ -29,6 +29,7 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QK
 } // namespace
 
 void AddWindowCommands(QMainWindow* window, const WindowCommandTargets& targets) {
+    SetShortcut(window, "NewFile", QKeySequence(Qt::CTRL | Qt::Key_N));
     SetShortcut(window, "N4", QKeySequence(Qt::CTRL | Qt::Key_O));
     SetShortcut(window, "N5", QKeySequence(Qt::CTRL | Qt::Key_S));
     SetShortcut(window, "N6", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));

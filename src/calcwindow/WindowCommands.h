@@ -15,8 +15,8 @@ struct WindowCommandTargets {
     std::function<void()> help;      // the user guide, F1
 };
 
-// Gives the menu items N4, N5 and N6 (Open, Save, Save as) the shortcuts
-// Ctrl+O, Ctrl+S and Ctrl+Shift+S, and adds the two menus before the item
+// Gives the menu items NewFile, N4, N5 and N6 (New, Open, Save, Save as) the
+// shortcuts Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+Shift+S, and adds the two menus before the item
 // "&О ПРОГРАММЕ" (N7).
 void AddWindowCommands(QMainWindow* window, const WindowCommandTargets& targets);
 

@@ -1,6 +1,7 @@
 # The windows of the desktop program on Qt Widgets, as a static library that
 # the program and the window tests link. The calculation window lives here;
-# src/app adds the launcher, the About and the orifice-plate windows.
+# src/app adds the launcher and the orifice-plate window; the About box and
+# the user guide come from src/desktop, below both.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Charts)
 
 add_library(gasflow_gui STATIC)
@@ -8,12 +9,18 @@ add_library(gasflow::gui ALIAS gasflow_gui)
 target_sources(gasflow_gui PRIVATE
     Rasxod.h
     Rasxod.cpp
+    RasxodControls.h
+    RasxodInputs.cpp
     ErrorR.h
     ErrorR.cpp
     ErrorBox.h
     ErrorBox.cpp
     EditState.h
     EditState.cpp
+    FieldDisplay.h
+    FieldDisplay.cpp
+    ListInput.h
+    ListInput.cpp
     FieldMessages.h
     FieldMessages.cpp
     StaleResults.h
@@ -36,6 +43,14 @@ target_sources(gasflow_gui PRIVATE
     UncertaintyInputsDialog.cpp
     SizingDialog.h
     SizingDialog.cpp
+    ArchiveInputs.h
+    ArchiveInputs.cpp
+    ArchiveFindings.h
+    ArchiveFindings.cpp
+    ArchiveTexts.h
+    ArchiveTexts.cpp
+    ArchiveSplit.h
+    ArchiveSplit.cpp
 
     AnchorLayout.h
     AnchorLayout.cpp
@@ -56,4 +71,5 @@ target_sources(gasflow_gui PRIVATE
     WindowCommands.h
     WindowCommands.cpp)
 set_target_properties(gasflow_gui PROPERTIES AUTOMOC ON)
-target_link_libraries(gasflow_gui PUBLIC gasflow::core gasflow::report Qt6::Widgets Qt6::Charts)
+target_link_libraries(gasflow_gui PUBLIC gasflow::core gasflow::report gasflow_desktop Qt6::Widgets
+                                         Qt6::Charts)

@@ -3,14 +3,15 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/About1.h"
 #include "app/CommandLineFile.h"
 #include "app/Diafragma.h"
 #include "app/Dorvik1.h"
 #include "calcwindow/Rasxod.h"
+#include "desktop/About1.h"
 #include "state/ProgramState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -69,7 +70,7 @@ private slots:
         SettleDeletions();
         QVERIFY(FormR == nullptr);
         QVERIFY(app::FormD == nullptr);
-        QVERIFY(app::AboutBox == nullptr);
+        QVERIFY(desktop::AboutBox == nullptr);
         watchdog.WarnUnexpected();
         QVERIFY(watchdog.unexpected.isEmpty());
     }
@@ -87,6 +88,24 @@ private slots:
         // The disabled button does nothing when clicked.
         Click(launcher, "SpeedButton2");
         QVERIFY(app::FormD == nullptr);
+    }
+
+    // The launcher's commands by keyboard: the first has the focus, Enter
+    // starts it; a second press brings the minimised window back.
+    void commandsByKeyboardRaiseTheWindow() {
+        QApplication::setActiveWindow(launcher);
+        QVERIFY(QTest::qWaitForWindowActive(launcher));
+        QCOMPARE(launcher->focusWidget(), Button(launcher, "SpeedButton1"));
+        QTest::keyClick(launcher->focusWidget(), Qt::Key_Return);
+        QVERIFY(FormR != nullptr);
+        FormR->showMinimized();
+        QVERIFY(FormR->isMinimized());
+        Click(launcher, "SpeedButton1");
+        QVERIFY(!FormR->isMinimized());
+        QTest::keyClick(launcher, Qt::Key_Down);
+        QCOMPARE(launcher->focusWidget(), Button(launcher, "SpeedButton3"));
+        Trigger(FormR, "N3");
+        SettleDeletions();
     }
 
     void minimiseButton() {
@@ -154,8 +173,11 @@ private slots:
 
         Click(launcher, "SpeedButton1");
         QVERIFY(FormR != nullptr);
-        QCOMPARE(testsupport::Edit(FormR, 1)->text(), QStringLiteral("0,00000"));
-        QCOMPARE(testsupport::Combo(FormR, 4)->currentIndex(), 0);
+        // The controls show the vector a calculation would use; the standard
+        // is the designed one again.
+        QCOMPARE(testsupport::Edit(FormR, 1)->text(), QStringLiteral("1,5"));
+        QCOMPARE(testsupport::Edit(FormR, 2)->text(), QStringLiteral("0,00000"));
+        QCOMPARE(testsupport::Combo(FormR, 4)->currentIndex(), 2);
         QCOMPARE(calcwindow::ProgramCalcState().ParamVector[state::slot::Bore], 1.5);
         QCOMPARE(calcwindow::ProgramCalcState().ParamVector[state::slot::DiffPressureUnit], 2.0);
         QCOMPARE(calcwindow::ProgramCalcState().ParamVector[state::slot::Standard], 1.0);
@@ -170,32 +192,32 @@ private slots:
     void aboutWindowLivesWithItsCalculationWindow() {
         Click(launcher, "SpeedButton1");
         Trigger(FormR, "N7");
-        QPointer<app::TAboutBox> about = app::AboutBox;
+        QPointer<desktop::TAboutBox> about = desktop::AboutBox;
         QVERIFY(about != nullptr);
         QVERIFY(about->isVisible());
         QVERIFY(!about->isModal());
         QCOMPARE(about->windowTitle(), QStringLiteral("О программе"));
         Trigger(FormR, "N7");
-        QCOMPARE(app::AboutBox.data(), about.data());
-        QCOMPARE(FormR->findChildren<app::TAboutBox*>().size(), 1);
+        QCOMPARE(desktop::AboutBox.data(), about.data());
+        QCOMPARE(FormR->findChildren<desktop::TAboutBox*>().size(), 1);
 
         Trigger(FormR, "N3");
         SettleDeletions();
         QVERIFY(about == nullptr);
-        QVERIFY(app::AboutBox == nullptr);
+        QVERIFY(desktop::AboutBox == nullptr);
 
         Click(launcher, "SpeedButton1");
         Trigger(FormR, "N7");
-        QVERIFY(app::AboutBox != nullptr);
-        QCOMPARE(app::AboutBox->parent(), FormR.data());
+        QVERIFY(desktop::AboutBox != nullptr);
+        QCOMPARE(desktop::AboutBox->parent(), FormR.data());
 
         // "OK" closes the About window alone.
-        auto* ok = app::AboutBox->findChild<QPushButton*>(QStringLiteral("OKButton"));
+        auto* ok = desktop::AboutBox->findChild<QPushButton*>(QStringLiteral("OKButton"));
         QTest::mouseClick(ok, Qt::LeftButton);
-        QVERIFY(app::AboutBox == nullptr);
+        QVERIFY(desktop::AboutBox == nullptr);
         QVERIFY(FormR != nullptr);
         Trigger(FormR, "N7");
-        QVERIFY(app::AboutBox != nullptr);
+        QVERIFY(desktop::AboutBox != nullptr);
     }
 
     // "ВЫХОД" in the launcher ends the program with the windows it owns.
@@ -209,7 +231,7 @@ private slots:
         QCOMPARE(destroyed.count(), 1);
         QVERIFY(launcher == nullptr);
         QVERIFY(window == nullptr);
-        QVERIFY(app::AboutBox == nullptr);
+        QVERIFY(desktop::AboutBox == nullptr);
     }
 
     // Closing the calculation window brings the launcher back, restored if
@@ -264,23 +286,23 @@ private slots:
     void aboutBoxShowsIconAndSeparateTexts() {
         Click(launcher, "SpeedButton1");
         Trigger(FormR, "N7");
-        QVERIFY(QTest::qWaitForWindowExposed(app::AboutBox));
-        const auto* icon = app::AboutBox->findChild<QLabel*>(QStringLiteral("ProgramIcon"));
+        QVERIFY(QTest::qWaitForWindowExposed(desktop::AboutBox));
+        const auto* icon = desktop::AboutBox->findChild<QLabel*>(QStringLiteral("ProgramIcon"));
         QVERIFY(!icon->pixmap().isNull());
-        QVERIFY(!app::AboutBox->windowIcon().isNull());
+        QVERIFY(!desktop::AboutBox->windowIcon().isNull());
         QList<QWidget*> parts{const_cast<QLabel*>(icon)};
         for (const char* name : {"ProductName", "Version", "Copyright", "Comments"}) {
-            auto* label = app::AboutBox->findChild<QLabel*>(QLatin1String(name));
+            auto* label = desktop::AboutBox->findChild<QLabel*>(QLatin1String(name));
             QVERIFY(label != nullptr);
             // Every line of the text fits the label's height.
             QVERIFY(label->height() >= label->heightForWidth(label->width()));
             parts.append(label);
         }
-        parts.append(app::AboutBox->findChild<QPushButton*>(QStringLiteral("OKButton")));
+        parts.append(desktop::AboutBox->findChild<QPushButton*>(QStringLiteral("OKButton")));
         for (int i = 0; i < parts.size(); ++i) {
             for (int j = i + 1; j < parts.size(); ++j) {
-                const QRect a(parts[i]->mapTo(app::AboutBox, QPoint()), parts[i]->size());
-                const QRect b(parts[j]->mapTo(app::AboutBox, QPoint()), parts[j]->size());
+                const QRect a(parts[i]->mapTo(desktop::AboutBox, QPoint()), parts[i]->size());
+                const QRect b(parts[j]->mapTo(desktop::AboutBox, QPoint()), parts[j]->size());
                 QVERIFY2(!a.intersects(b), qPrintable(parts[i]->objectName() + " overlaps " +
                                                       parts[j]->objectName()));
             }

@@ -4,10 +4,10 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/About1.h"
 #include "app/Dorvik1.h"
-#include "app/HelpWindow.h"
 #include "calcwindow/Rasxod.h"
+#include "desktop/About1.h"
+#include "desktop/HelpWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,13 +64,13 @@ int main(int argc, char* argv[]) {
     // The About box.
     window->N7Click();
     QApplication::processEvents();
-    saved = app::AboutBox != nullptr &&
-            app::AboutBox->grab().save(output.filePath(QStringLiteral("about.png"))) && saved;
+    saved = desktop::AboutBox != nullptr &&
+            desktop::AboutBox->grab().save(output.filePath(QStringLiteral("about.png"))) && saved;
     // The user guide (F1).
     window->findChild<QAction*>(QStringLiteral("ShowHelp"))->trigger();
     QApplication::processEvents();
-    if (app::Help != nullptr) {
-        saved = app::Help->grab().save(output.filePath(QStringLiteral("help.png"))) && saved;
+    if (desktop::Help != nullptr) {
+        saved = desktop::Help->grab().save(output.filePath(QStringLiteral("help.png"))) && saved;
     } else {
         saved = false;
     }

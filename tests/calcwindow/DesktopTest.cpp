@@ -4,11 +4,11 @@
 
 #include "GuiTestSupport.h"
 
-#include "app/HelpWindow.h"
 #include "calcwindow/CutCellToolTips.h"
 #include "calcwindow/GridCopy.h"
 #include "calcwindow/Rasxod.h"
 #include "calcwindow/RecentFiles.h"
+#include "desktop/HelpWindow.h"
 #include "run/HourlyFlow.h"
 
 #include <QAction>
@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,7 +108,7 @@ private slots:
     }
 
     void cleanup() {
-        delete app::Help;
+        delete desktop::Help;
         delete window;
         watchdog.WarnUnexpected();
         QVERIFY(watchdog.unexpected.isEmpty());
@@ -153,8 +154,8 @@ private slots:
         } else if (effect == "status: no results") {
             QVERIFY(window->StatusText().contains(QStringLiteral("РАСЧЁТ РАСХОДА")));
         } else {
-            QVERIFY(app::Help != nullptr && app::Help->isVisible());
-            QVERIFY(app::Help->Browser()->toPlainText().contains(
+            QVERIFY(desktop::Help != nullptr && desktop::Help->isVisible());
+            QVERIFY(desktop::Help->Browser()->toPlainText().contains(
                 QStringLiteral("Правило клавиши Enter")));
         }
     }
@@ -419,11 +420,62 @@ private slots:
     // The guide opens once, from the menu as from F1.
     void helpOpensOnce() {
         Action("ShowHelp")->trigger();
-        QPointer<app::HelpWindow> first = app::Help;
+        QPointer<desktop::HelpWindow> first = desktop::Help;
         QVERIFY(first != nullptr);
         Action("ShowHelp")->trigger();
-        QCOMPARE(app::Help.data(), first.data());
+        QCOMPARE(desktop::Help.data(), first.data());
         QVERIFY(first->Browser()->toPlainText().contains(QStringLiteral("Командная строка")));
+        QVERIFY(first->Browser()->toPlainText().contains(QStringLiteral("Пересчёт по архиву")));
+        // Within the screen's available area, and Esc closes it.
+        QVERIFY(first->screen()->availableGeometry().contains(first->geometry()));
+        QApplication::setActiveWindow(first);
+        QVERIFY(QTest::qWaitForWindowActive(first));
+        QTest::keyClick(first->Browser(), Qt::Key_Escape);
+        QTRY_VERIFY(first == nullptr || !first->isVisible());
+    }
+
+    // «Новый» (Ctrl+N) asks about unsaved inputs, then starts from the
+    // designed inputs with no file: Save asks for a name and never writes
+    // over the file opened before. The title names the file and marks
+    // unsaved changes.
+    void newStartsWithoutAFile() {
+        const QString reference = CalculateReference();
+        QVERIFY(window->windowTitle().startsWith(QStringLiteral("gas1.kvr[*]")));
+        QVERIFY(!window->isWindowModified());
+        testsupport::Enter(window, 1, QStringLiteral("120"));
+        QVERIFY(window->isWindowModified());
+        QCOMPARE(Action("NewFile")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+
+        answer = SaveChangesAnswer::Cancel;
+        Action("NewFile")->trigger();
+        QCOMPARE(questions, 1);
+        QCOMPARE(testsupport::Slot(state::slot::Bore), 120.0);
+
+        answer = SaveChangesAnswer::Discard;
+        Action("NewFile")->trigger();
+        QCOMPARE(questions, 2);
+        const calc::CalcState& state = calcwindow::ProgramCalcState();
+        QVERIFY(!state.ParamFile.bound);
+        QVERIFY(!state.ParamFileOpen);
+        for (int n = 1; n <= 13; ++n) {
+            QCOMPARE(Edit(window, n)->text(), QStringLiteral("0,00000"));
+            QCOMPARE(testsupport::Slot(n - 1), 0.0);
+        }
+        QCOMPARE(testsupport::Slot(state::slot::Standard), 1.0);
+        QVERIFY(window->windowTitle().startsWith(QStringLiteral("Новый[*]")));
+        QVERIFY(!window->isWindowModified());
+
+        const QByteArray before = [&] {
+            QFile file(reference);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        testsupport::Enter(window, 1, QStringLiteral("50"));
+        savePath.clear(); // the dialog cancelled
+        Action("N5")->trigger();
+        QCOMPARE(saveDialogs, 2);
+        QFile file(reference);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
     }
 };
 

@@ -100,7 +100,11 @@ private slots:
         TypeReference();
         Calculate();
         QCOMPARE(Codes(), (QStringList{"roughness-corrected", "edge-corrected"}));
-        QVERIFY(List()->item(0)->text().startsWith(QStringLiteral("Кш = 1,002057: ")));
+        // The final Кш, named as such beside the grid's preliminary one.
+        QVERIFY(List()->item(0)->text().startsWith(
+            QStringLiteral("Кш итоговая (в таблице — предварительная) = 1,002057: ")));
+        QCOMPARE(window->GridCell(0, 37), QStringLiteral("Кш, поправка на шероховатость (предв.)"));
+        QCOMPARE(window->GridCell(1, 37), QStringLiteral("1,000279"));
         QVERIFY(Frame()->isHidden());
         QCOMPARE(Count()->text(), QStringLiteral("Предупреждений: 0"));
     }

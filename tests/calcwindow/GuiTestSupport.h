@@ -132,6 +132,10 @@ inline void InjectDialogs(const QString* openPath, const QString* savePath) {
     hooks.askSaveChanges = [](QWidget*, const QString&) {
         return calcwindow::SaveChangesAnswer::Discard;
     };
+    // Unsaved inputs are recalculated unsaved, unless a test answers otherwise.
+    hooks.askArchiveSource = [](QWidget*, const QString&) {
+        return calcwindow::SaveChangesAnswer::Discard;
+    };
     UseEmptySettings();
 }
 

@@ -4,15 +4,19 @@
 
 #include "GuiTestSupport.h"
 
+#include "calcwindow/ErrorR.h"
+#include "calcwindow/FieldMessages.h"
 #include "calcwindow/Rasxod.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/Errors.h"
 #include "run/CalcRun.h"
 #include "state/ProgramState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -28,7 +32,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <span>
@@ -142,10 +149,12 @@ private slots:
         QCOMPARE(Slot(state::slot::PlateSteel), 3.0); // left as it was
         QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
         QCOMPARE(Combo(window, 10)->currentIndex(), 1);
+        // The lists show the steels the slots hold.
         for (int n : {2, 3}) {
             QCOMPARE(Items(Combo(window, n)), Names(flow::SteelTable8586));
-            QCOMPARE(Combo(window, n)->currentIndex(), 0);
         }
+        QCOMPARE(Combo(window, 2)->currentIndex(), 3);
+        QCOMPARE(Combo(window, 3)->currentIndex(), 0);
         for (int n = 1; n <= 14; ++n) {
             QCOMPARE(Edit(window, n)->text(), QStringLiteral("0,00000"));
         }
@@ -196,7 +205,10 @@ private slots:
         QFETCH(int, selected);
         QCOMPARE(Items(Combo(window, box)), items);
         QCOMPARE(Combo(window, box)->currentIndex(), selected);
-        QVERIFY(Combo(window, box)->isEditable());
+        // Only the steel lists take typed text; these choose among their items.
+        QVERIFY(!Combo(window, box)->isEditable());
+        QVERIFY(Combo(window, 2)->isEditable());
+        QVERIFY(Combo(window, 3)->isEditable());
     }
 
     void menuAsDesigned() {
@@ -211,10 +223,10 @@ private slots:
             file.append(item->isSeparator() ? QStringLiteral("-")
                                             : item->objectName() + ' ' + item->text());
         }
-        QCOMPARE(file, (QStringList{"N4 &ОТКРЫТЬ", "N5 &СОХРАНИТЬ", "N6 &СОХРАНИТЬ КАК...",
-                                    " &ПОСЛЕДНИЕ ФАЙЛЫ", "N8 Пересчёт по архиву…",
-                                    "N9 Подбор диафрагмы…", "N10 Неопределённость объёма…", "-",
-                                    "N3 &ВЫХОД"}));
+        QCOMPARE(file, (QStringList{"NewFile &НОВЫЙ", "N4 &ОТКРЫТЬ", "N5 &СОХРАНИТЬ",
+                                    "N6 &СОХРАНИТЬ КАК...", " &ПОСЛЕДНИЕ ФАЙЛЫ",
+                                    "N8 Пересчёт по архиву…", "N9 Подбор диафрагмы…",
+                                    "N10 Неопределённость объёма…", "-", "N3 &ВЫХОД"}));
     }
 
     // Enter stores the typed number into the edit's slot and moves the focus
@@ -297,10 +309,10 @@ private slots:
             << Russian << 12 << true << "abc"
             << "Поле \"Температура газа\": текст \"abc\" не является числом\n"
                "'abc' is not a valid floating point value";
-        QTest::newRow("designed text, point locale")
-            << QLocale::c() << 3 << false << ""
-            << "Поле \"Период поверки\": текст \"0,00000\" не является числом\n"
-               "'0,00000' is not a valid floating point value";
+        QTest::newRow("lone sign, point locale")
+            << QLocale::c() << 3 << true << "-"
+            << "Поле \"Период поверки, лет\": текст \"-\" не является числом\n"
+               "'-' is not a valid floating point value";
     }
 
     void enterRejectsText() {
@@ -322,6 +334,158 @@ private slots:
         QVERIFY(watchdog.answered[0].critical);
         QCOMPARE(Slot(edit - 1), 7.0);
         QCOMPARE(window->focusWidget(), Edit(window, edit));
+    }
+
+    // A file opened and confirmed field by field (Enter along the Enter chain,
+    // then Tab through every input) stores nothing new: the vector keeps the
+    // file's bits and F9 gives the volume the command line computes from the
+    // same file, to the last bit, with every grid value the same.
+    void enterThroughEveryFieldKeepsTheFile_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("file");
+        const char* files[] = {"reference-gost8586.kvr", "reference-gost8563.kvr",
+                               "gerg91-flange-kpa.kvr", "dd2-kelvin-minutes-gost8563.kvr"};
+        for (const char* name : files) {
+            QTest::addRow("%s ru", name) << Russian << QString::fromLatin1(name);
+        }
+        QTest::addRow("reference-gost8586.kvr en")
+            << QLocale(QLocale::English, QLocale::UnitedStates)
+            << QStringLiteral("reference-gost8586.kvr");
+    }
+
+    void enterThroughEveryFieldKeepsTheFile() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, file);
+        QLocale::setDefault(locale);
+        testsupport::NewCalcWindow(window);
+        const QString path = QStringLiteral(GASFLOW_EXAMPLES_DIR "/") + file;
+
+        // The command line's calculation: the file opened into a state of its
+        // own and run as `gasflow-calc` runs it.
+        calc::CalcState reference;
+        calc::SetProgramFolders(reference, TFormR::hooks().executablePath().toStdString());
+        QVERIFY(files::Open(reference, path.toStdString(), ','));
+        calc::RunOptions options;
+        options.separator = calcwindow::LocaleDecimalSeparator();
+        QVERIFY(calc::RunCalculation(reference, options).status == calc::RunStatus::Ok);
+
+        openPath = path;
+        Trigger("N4");
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        Edit(window, 1)->setFocus();
+        // LabeledEdit1 ... ComboBox9, LabeledEdit9 ... LabeledEdit13: 17 stops.
+        for (int i = 0; i < 17; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(QApplication::focusWidget(), Edit(window, 9));
+        Edit(window, 1)->setFocus();
+        for (int i = 0; i < 22; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (int n = 1; n <= 13; ++n) {
+            QVERIFY2(!Tinted(Edit(window, n)), qPrintable(Edit(window, n)->text()));
+            QTest::mouseClick(Edit(window, n), Qt::LeftButton);
+        }
+        QVERIFY(!window->HasUnsavedChanges());
+        const auto& vector = calcwindow::ProgramCalcState().ParamVector;
+        QVERIFY(std::memcmp(vector.data(), reference.ParamVector.data(),
+                            sizeof(double) * vector.size()) == 0);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        const double volume = calcwindow::ProgramCalcState().FlowResults.Volume;
+        QCOMPARE(std::bit_cast<std::uint64_t>(volume),
+                 std::bit_cast<std::uint64_t>(reference.FlowResults.Volume));
+        QCOMPARE(Edit(window, 14)->text(), QString::fromStdString(reference.ResultsTable.volume));
+        for (int row = 1; row <= 40; ++row) {
+            QCOMPARE(window->GridCell(1, row),
+                     QString::fromStdString(reference.ResultsTable.cells[row][1]));
+        }
+    }
+
+    // An edit shows the shortest text that reads back to its slot's value
+    // exactly, in the user's separator: no rounded picture of a stored number.
+    void editShowsTheValueItStores_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dp 0,025") << Russian << 9 << 0.025 << "0,025";
+        QTest::newRow("period 744 h") << Russian << 13 << 744.0 << "744";
+        QTest::newRow("gauge 8,8765") << Russian << 10 << 8.8765 << "8,8765";
+        QTest::newRow("bore, 17 digits")
+            << Russian << 1 << 100.00000000000001 << "100,00000000000001";
+        QTest::newRow("small number") << Russian << 2 << 1.5e-7 << "1,5e-07";
+        QTest::newRow("point locale")
+            << QLocale(QLocale::English, QLocale::UnitedStates) << 7 << 0.3 << "0.3";
+    }
+
+    void editShowsTheValueItStores() {
+        QFETCH(QLocale, locale);
+        QFETCH(int, edit);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QLocale::setDefault(locale);
+        testsupport::NewCalcWindow(window);
+        testsupport::TypeReference(window, 1);
+        calcwindow::ProgramCalcState().ParamVector[static_cast<std::size_t>(edit - 1)] = value;
+        savePath = folder->filePath(QStringLiteral("exact"));
+        Trigger("N6");
+        openPath = folder->filePath(QStringLiteral("exact.kvr"));
+        Trigger("N4");
+        QCOMPARE(Edit(window, edit)->text(), shown);
+        QCOMPARE(Slot(edit - 1), value);
+        // Enter on the text as shown, and on the same text typed again.
+        Edit(window, edit)->setFocus();
+        QTest::keyClick(Edit(window, edit), Qt::Key_Return);
+        testsupport::Enter(window, edit, shown);
+        QCOMPARE(std::bit_cast<std::uint64_t>(Slot(edit - 1)), std::bit_cast<std::uint64_t>(value));
+        QVERIFY(!window->HasUnsavedChanges());
+    }
+
+    // The error that stopped a run, in a Russian sentence first, the
+    // original text kept in brackets or on a line of its own.
+    void runErrorTexts_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("invalid operation")
+            << 0
+            << "Расчёт остановлен: недопустимая операция с плавающей точкой. Проверьте исходные "
+               "данные (Invalid floating point operation)";
+        QTest::newRow("division by zero")
+            << 1
+            << "Расчёт остановлен: деление на ноль. Проверьте исходные данные (Floating point "
+               "division by zero)";
+        QTest::newRow("overflow") << 2
+                                  << "Расчёт остановлен: переполнение числа с плавающей точкой. "
+                                     "Проверьте исходные данные (Floating point overflow)";
+        QTest::newRow("listing not written")
+            << 3
+            << "Расчёт расхода остановлен: файл не записан или не прочитан (Cannot create file "
+               "\"x\". No space left on device)";
+        QTest::newRow("other error") << 4 << "Расчёт расхода остановлен ошибкой\nNo convergence";
+    }
+
+    void runErrorTexts() {
+        QFETCH(int, kind);
+        QFETCH(QString, expected);
+        calc::RunOutcome outcome;
+        outcome.status = calc::RunStatus::Error;
+        using Kind = FloatingPointFault::Kind;
+        const Kind kinds[] = {Kind::Invalid, Kind::ZeroDivide, Kind::Overflow};
+        try {
+            if (kind < 3) {
+                throw FloatingPointFault(kinds[kind]);
+            }
+            if (kind == 3) {
+                throw FileError("Cannot create file \"x\". No space left on device");
+            }
+            throw Error("No convergence");
+        } catch (const Error& error) {
+            outcome.message = error.what();
+            outcome.error = std::current_exception();
+        }
+        QCOMPARE(calcwindow::RunOutcomeErrorText(outcome), expected);
     }
 
     // A number typed without Enter never reaches the vector.
@@ -415,8 +579,9 @@ private slots:
         }
     }
 
-    // A list's choice is stored at once; a typed text selects the first item
-    // it begins, or none.
+    // A list's choice is stored at once; typed letters choose the first item
+    // they begin, and letters that begin no item change nothing. A steel
+    // name typed is taken on Enter, the exact name winning over a longer one.
     void listChangeStoresIndex_data() {
         QTest::addColumn<int>("box");
         QTest::addColumn<int>("slot");
@@ -426,10 +591,12 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("кПа by the keys") << 4 << 16 << 2 << "" << 2.0 << "кПа";
         QTest::newRow("flange by the keys") << 1 << 13 << 1 << "" << 1.0 << "Фланцевый";
-        QTest::newRow("prefix completes") << 6 << 18 << 0 << "к" << 1.0 << "кПа";
+        QTest::newRow("prefix chooses") << 6 << 18 << 0 << "к" << 1.0 << "кПа";
         QTest::newRow("longer prefix") << 6 << 18 << 0 << "кгс/м" << 4.0 << "кгс/м2";
         QTest::newRow("letter case aside") << 9 << 22 << 0 << "gerg" << 1.0 << "GERG 91";
-        QTest::newRow("begins no item") << 4 << 16 << 0 << "zz" << -1.0 << "zz";
+        QTest::newRow("begins no item") << 4 << 16 << 0 << "zz" << 9.0 << "кгс/см2";
+        QTest::newRow("standard number typed")
+            << 10 << 93 << 0 << "8.586" << 9.0 << "по ГОСТ 8.586.1,2,5-2005";
         QTest::newRow("kelvin typed") << 7 << 21 << 0 << "К" << 1.0 << "К";
         // "20ХМЛ" stands before "20" in the GOST 8.586 list.
         const QStringList steels = Names(flow::SteelTable8586);
@@ -453,12 +620,55 @@ private slots:
             QTest::keyClick(list, Qt::Key_Down);
         }
         if (!typed.isEmpty()) {
-            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            if (list->isEditable()) {
+                QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+            }
             testsupport::Type(list, typed);
+            QTest::keyClick(list, Qt::Key_Return);
         }
         QCOMPARE(Slot(slot), stored);
         QCOMPARE(list->currentText(), shown);
-        QCOMPARE(list->currentIndex(), static_cast<int>(stored));
+        QCOMPARE(list->currentIndex(), list->findText(shown, Qt::MatchExactly));
+    }
+
+    // A steel name that is no item of the list is refused with the list
+    // named, and the list shows and keeps its previous steel: on Enter (the
+    // error box), on leaving the list (the status bar) and by a command.
+    void steelListRefusesUnknownName_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("Tab") << "Tab";
+        QTest::newRow("F9") << "F9";
+    }
+
+    void steelListRefusesUnknownName() {
+        QFETCH(QString, how);
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const int steel20 = testsupport::IndexOf(window, 2, QStringLiteral("20"));
+        testsupport::Pick(window, 2, steel20);
+        QComboBox* list = Combo(window, 2);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        testsupport::Type(list, QStringLiteral("ст3"));
+        QVERIFY(window->HasUnsavedChanges());
+        const QString message =
+            QStringLiteral("Список \"Материал диафрагмы, сталь\": «ст3» в нём нет; оставлено «20»");
+        if (how == "Tab") {
+            QTest::keyClick(list, Qt::Key_Tab);
+            QCOMPARE(window->StatusText(), message);
+        } else {
+            watchdog.Expect();
+            QTest::keyClick(list, how == "Enter" ? Qt::Key_Return : Qt::Key_F9);
+            QCOMPARE(watchdog.answered.size(), 1);
+            QCOMPARE(watchdog.answered[0].text, message);
+            QCOMPARE(window->focusWidget(), list);
+            QVERIFY(Edit(window, 14)->text().isEmpty() ||
+                    Edit(window, 14)->text() == QStringLiteral("0,00000"));
+        }
+        QCOMPARE(Slot(state::slot::PlateSteel), static_cast<double>(steel20));
+        QCOMPARE(list->currentText(), QStringLiteral("20"));
+        QCOMPARE(list->currentIndex(), steel20);
     }
 
     void selectionFromCodeStoresNothing() {
@@ -677,12 +887,12 @@ private slots:
         QCOMPARE(window->StatusText(),
                  QString::fromStdString(calcwindow::ProgramCalcState().ParamFileName));
         QVERIFY(window->StatusText().endsWith(QStringLiteral("gas1.kvr")));
-        QCOMPARE(Edit(window, 1)->text(), QStringLiteral("100,000000"));
+        QCOMPARE(Edit(window, 1)->text(), QStringLiteral("100"));
         QCOMPARE(Edit(window, 2)->text(), QStringLiteral("0,05"));
-        QCOMPARE(Edit(window, 3)->text(), QStringLiteral("1,000"));
-        QCOMPARE(Edit(window, 5)->text(), QStringLiteral("0,10"));
-        QCOMPARE(Edit(window, 10)->text(), QStringLiteral("9,000"));
-        QCOMPARE(Edit(window, 13)->text(), QStringLiteral("7,2E02"));
+        QCOMPARE(Edit(window, 3)->text(), QStringLiteral("1"));
+        QCOMPARE(Edit(window, 5)->text(), QStringLiteral("0,1"));
+        QCOMPARE(Edit(window, 10)->text(), QStringLiteral("9"));
+        QCOMPARE(Edit(window, 13)->text(), QStringLiteral("720"));
         QCOMPARE(Combo(window, 2)->currentText(), QStringLiteral("20"));
         QVERIFY(calcwindow::ProgramCalcState().ParamFileOpen);
 
@@ -694,7 +904,7 @@ private slots:
         QCOMPARE(Slot(state::slot::Bore), 100.0);
         QCOMPARE(Slot(state::slot::Period), 720.0);
         QCOMPARE(Slot(state::slot::DiffPressureUnit), 0.0);
-        QCOMPARE(Edit(window, 1)->text(), QStringLiteral("100,000000"));
+        QCOMPARE(Edit(window, 1)->text(), QStringLiteral("100"));
         QCOMPARE(Combo(window, 4)->currentIndex(), 0);
         QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
 
@@ -706,14 +916,14 @@ private slots:
         QCOMPARE(Slot(state::slot::Bore), 50.0);
     }
 
-    // A file of 800 zero bytes: zeros in each edit's format, every list at its
+    // A file of 800 zero bytes: a zero in each edit, every list at its
     // first item, the GOST 8.563 steels (slot 93 is 0).
     void openZeroFile() {
         openPath = WriteFile(QStringLiteral("zeros.kvr"), QByteArray(800, '\0'));
         Trigger("N4");
-        QCOMPARE(Edit(window, 1)->text(), QStringLiteral("0,000000"));
-        QCOMPARE(Edit(window, 2)->text(), QStringLiteral("0,00"));
-        QCOMPARE(Edit(window, 3)->text(), QStringLiteral("0,000"));
+        for (int n = 1; n <= 13; ++n) {
+            QCOMPARE(Edit(window, n)->text(), QStringLiteral("0"));
+        }
         for (int n = 1; n <= 10; ++n) {
             QCOMPARE(Combo(window, n)->currentIndex(), 0);
         }
@@ -993,9 +1203,9 @@ private slots:
         Click("SpeedButton1");
         QCOMPARE(Edit(window, 14)->text(), QStringLiteral("13558,511"));
 
-        // A unit typed that begins no item: the run stops with an error.
-        QTest::keyClick(Combo(window, 4), Qt::Key_A, Qt::ControlModifier);
-        testsupport::Type(Combo(window, 4), QStringLiteral("zz"));
+        // A unit slot that names no item (as no list can store it any more):
+        // the run stops with an error.
+        calcwindow::ProgramCalcState().ParamVector[state::slot::DiffPressureUnit] = -1.0;
         watchdog.Expect();
         Click("SpeedButton1");
         QCOMPARE(watchdog.answered.size(), 1);
@@ -1003,6 +1213,19 @@ private slots:
                  qPrintable(watchdog.answered[0].text));
         QCOMPARE(Edit(window, 14)->text(), QString());
         QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
+        // No figure of the run before stays in the grid, nor in a copy of it.
+        for (int row = 1; row <= 54; ++row) {
+            QCOMPARE(window->GridCell(1, row), QString());
+        }
+        auto* grid = window->findChild<QTableWidget*>(QStringLiteral("SG1"));
+        grid->clearSelection();
+        QApplication::clipboard()->clear();
+        grid->actions().first()->trigger();
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QVERIFY(lines.size() > 30);
+        for (const QString& line : lines.mid(1)) {
+            QVERIFY2(line.isEmpty() || line.endsWith(QLatin1Char('\t')), qPrintable(line));
+        }
         Click("SpeedButton3");
         QVERIFY(window->StatusText().contains(QStringLiteral("РАСЧЁТ РАСХОДА")));
     }
@@ -1026,8 +1249,8 @@ private slots:
         QCOMPARE(Edit(window, 14)->text(), InLocale("13493,801"));
 
         testsupport::NewCalcWindow(window);
-        QCOMPARE(Edit(window, 1)->text(), InLocale("100,000000"));
-        QCOMPARE(Edit(window, 11)->text(), InLocale("760,00"));
+        QCOMPARE(Edit(window, 1)->text(), InLocale("100"));
+        QCOMPARE(Edit(window, 11)->text(), InLocale("760"));
         QCOMPARE(Combo(window, 10)->currentIndex(), 0);
         QCOMPARE(Slot(state::slot::Standard), 0.0);
         QCOMPARE(Items(Combo(window, 2)), Names(flow::SteelTable8563));
@@ -1042,19 +1265,39 @@ private slots:
         QCOMPARE(window->GridCell(1, 6), QStringLiteral("\"20\""));
     }
 
-    // The steel rows name the steel of the index used, not the text typed.
+    // The steel rows name the steel of the slot used. A typed text that names
+    // no steel stops the run with the list named, never becoming another
+    // steel; a whole name typed is the steel used.
     void steelRowsNameTheSteelUsed() {
         savePath = folder->filePath(QStringLiteral("reference"));
         Trigger("N6");
         testsupport::TypeReference(window, 1);
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
         QComboBox* plate = Combo(window, 2);
+        plate->setFocus();
         QTest::keyClick(plate, Qt::Key_A, Qt::ControlModifier);
         testsupport::Type(plate, QStringLiteral("20ХМ"));
         QTest::keyClick(plate, Qt::Key_Backspace);
         QTest::keyClick(plate, Qt::Key_Backspace);
         QCOMPARE(plate->currentText(), QStringLiteral("20Х"));
-        Click("SpeedButton1");
-        QCOMPARE(window->GridCell(1, 5), "\"" + plate->itemText(plate->currentIndex()) + "\"");
+        watchdog.Expect();
+        QTest::keyClick(plate, Qt::Key_F9);
+        QCOMPARE(watchdog.answered.size(), 1);
+        QVERIFY(watchdog.answered[0].text.startsWith(
+            QStringLiteral("Список \"Материал диафрагмы, сталь\": «20Х» в нём нет")));
+        QCOMPARE(plate->currentText(), QStringLiteral("20"));
+        QCOMPARE(window->GridCell(1, 5), QString());
+
+        QTest::keyClick(plate, Qt::Key_A, Qt::ControlModifier);
+        testsupport::Type(plate, QStringLiteral("20хмл"));
+        QCOMPARE(plate->currentText(), QStringLiteral("20ХМЛ"));
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(plate, Qt::Key_F9);
+        QCOMPARE(window->GridCell(1, 5), QStringLiteral("\"20ХМЛ\""));
+        QCOMPARE(Slot(state::slot::PlateSteel),
+                 static_cast<double>(testsupport::IndexOf(window, 2, QStringLiteral("20ХМЛ"))));
     }
 
     // Save with no file yet asks for a name, as Save as.

@@ -5,12 +5,20 @@
 # with a decimal point), save them through the file dialog, press
 # "РАСЧЁТ РАСХОДА" and copy the volume out of its field through the X
 # clipboard. Then type a new temperature without Enter and press the button
-# again: the volume must be computed from the temperature on show.
-# Usage: xvfb_run_test.sh PATH_TO_gasflow
+# again: the volume must be computed from the temperature on show. Last, with
+# Δp 0,025 and a period of 744 h saved into the file, press Enter through
+# every field and F9: the volume must be the one gasflow-calc computes from
+# the saved file, and the fields must show the numbers stored.
+# Usage: xvfb_run_test.sh PATH_TO_gasflow (gasflow-calc beside it)
 # Exit status 77 (skipped) when Xvfb, xdotool or xclip is missing.
 set -euo pipefail
 
 program=$1
+calculator=$(dirname "$program")/gasflow-calc
+[ -x "$calculator" ] || {
+    echo "FAIL: no gasflow-calc beside $program"
+    exit 1
+}
 for tool in Xvfb xdotool xclip; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed"
@@ -108,11 +116,11 @@ enter 760
 enter 10
 enter 1
 
-# "&ФАЙЛ", then its second item "&СОХРАНИТЬ": with no file yet it asks for a
-# name, as Save as does.
+# "&ФАЙЛ", then its third item "&СОХРАНИТЬ" (after "&НОВЫЙ" and
+# "&ОТКРЫТЬ"): with no file yet it asks for a name, as Save as does.
 xdotool mousemove --window "$form" 28 $((menu / 2)) click 1
 sleep 0.3
-xdotool key Down Down Return
+xdotool key Down Down Down Return
 dialog=
 for _ in $(seq 50); do
     for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
@@ -175,4 +183,83 @@ case "$warmer" in
 "" | "13558,511" | 0) fail "volume \"$warmer\" after the temperature changed" ;;
 *[!0-9,]*) fail "volume \"$warmer\" is no number" ;;
 esac
-echo "PASS: 13558,511 at 10 °C, $warmer at 11 °C"
+# The text of the edit at (x, y) of the window, copied as a user copies it.
+field_text() {
+    : | xclip -selection clipboard
+    xdotool mousemove --window "$form" "$1" $((menu + $2)) click 1
+    xdotool key ctrl+a ctrl+c
+    for _ in $(seq 30); do
+        local text
+        text=$(xclip -o -selection clipboard 2>/dev/null || true)
+        if [ -n "$text" ]; then
+            echo "$text"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo ""
+}
+
+# Δp 0,025 kgf/cm² and 744 h, each with Enter, then "СОХРАНИТЬ" (Ctrl+S)
+# into Save/ref.kvr.
+xdotool mousemove --window "$form" 211 $((menu + 321)) click 1
+enter 0,025
+xdotool mousemove --window "$form" 211 $((menu + 421)) click 1
+enter 744
+before=$(stat -c %Y.%s "$work/run/Save/ref.kvr")
+sleep 1.1
+xdotool key ctrl+s
+for _ in $(seq 50); do
+    [ "$(stat -c %Y.%s "$work/run/Save/ref.kvr")" != "$before" ] && break
+    sleep 0.1
+done
+[ "$(stat -c %Y.%s "$work/run/Save/ref.kvr")" != "$before" ] || fail "Ctrl+S saved nothing"
+
+# The file opened again (Ctrl+O, its dialog starts in Save/): the fields
+# show the values the file holds.
+# The visible window that is neither the launcher nor the calculation window.
+other_window() {
+    local w found=
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+        [ "$w" != "$launcher" ] && [ "$w" != "$form" ] && found=$w
+    done
+    echo "$found"
+}
+xdotool key ctrl+o
+opened=
+for _ in $(seq 50); do
+    opened=$(other_window)
+    [ -n "$opened" ] && break
+    sleep 0.1
+done
+[ -n "$opened" ] || fail "no open dialog"
+sleep 0.3
+xdotool type --delay 20 ref.kvr
+xdotool key Return
+for _ in $(seq 50); do
+    [ -z "$(other_window)" ] && break
+    sleep 0.1
+done
+[ -z "$(other_window)" ] || fail "the open dialog did not close"
+sleep 0.3
+
+# Enter through every field of the chain from the diameter of the orifice
+# (13 edits and 4 lists), then F9.
+xdotool mousemove --window "$form" 300 $((menu + 13)) click 1
+for _ in $(seq 17); do
+    xdotool key Return
+    sleep 0.05
+done
+xdotool key F9
+sleep 0.5
+shown_dp=$(field_text 211 321)
+shown_period=$(field_text 211 421)
+[ "$shown_dp" = "0,025" ] || fail "Δp field shows \"$shown_dp\", not 0,025"
+[ "$shown_period" = "744" ] || fail "period field shows \"$shown_period\", not 744"
+confirmed=$(volume)
+expected=$("$calculator" --format json --decimal-separator , "$work/run/Save/ref.kvr" |
+    sed -n 's/.*"volume": "\([^"]*\)".*/\1/p')
+[ -n "$expected" ] || fail "gasflow-calc gave no volume for the saved file"
+[ "$confirmed" = "$expected" ] ||
+    fail "volume \"$confirmed\" after Enter through every field, gasflow-calc \"$expected\""
+echo "PASS: 13558,511 at 10 °C, $warmer at 11 °C, $confirmed as gasflow-calc after Enter through every field"

@@ -1,6 +1,6 @@
-#include "app/ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
 
-namespace gasflow::app {
+namespace gasflow::desktop {
 
 QIcon ProgramIcon() {
     QIcon icon;
@@ -10,4 +10,4 @@ QIcon ProgramIcon() {
     return icon;
 }
 
-} // namespace gasflow::app
+} // namespace gasflow::desktop

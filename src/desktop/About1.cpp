@@ -1,6 +1,6 @@
-#include "app/About1.h"
+#include "desktop/About1.h"
 
-#include "app/ProgramIcon.h"
+#include "desktop/ProgramIcon.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace gasflow::app {
+namespace gasflow::desktop {
 
 QPointer<TAboutBox> AboutBox;
 
@@ -103,4 +103,4 @@ void TAboutBox::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
-} // namespace gasflow::app
+} // namespace gasflow::desktop

@@ -3,8 +3,8 @@
 
 #include <QIcon>
 
-namespace gasflow::app {
+namespace gasflow::desktop {
 
 QIcon ProgramIcon();
 
-} // namespace gasflow::app
+} // namespace gasflow::desktop

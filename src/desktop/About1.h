@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 
-namespace gasflow::app {
+namespace gasflow::desktop {
 
 class TAboutBox : public QDialog {
     Q_OBJECT
@@ -23,4 +23,4 @@ protected:
 // The About window while one exists (at most one at a time).
 extern QPointer<TAboutBox> AboutBox;
 
-} // namespace gasflow::app
+} // namespace gasflow::desktop
