@@ -94,9 +94,11 @@ w("namespace gasflow::xmath::tables {")
 w("")
 
 ln2 = mpmath.log(2)
-# exp: x = k ln2 / 4096 + r with |k| < 2^26, so the first part has 37 bits and
-# k * first part is exact.
-c1, c2, c3 = split3(ln2 / 4096, 37)
+# exp: x = k ln2 / 4096 + r with |k| < 2^26, so the first two parts have 37
+# bits each and k times either is exact.
+c1 = truncated_bits(ln2 / 4096, 37)
+c2 = truncated_bits(ln2 / 4096 - c1, 37)
+c3 = rounded(ln2 / 4096 - c1 - c2)
 w(f"const long double Ln2By4096[3] = {{{lit(c1)}, {lit(c2)}, {lit(c3)}}};")
 w(f"const long double InvLn2Times4096 = {lit(4096 / ln2)};")
 w("const TwoLong Exp2Coarse[64] = {")
@@ -143,6 +145,9 @@ for inv in inverses:
     w(f"    {pair(-mpmath.log(inv))},")
 w("};")
 w(f"const TwoLong Ln2 = {pair(ln2)};")
+# ln 2 with a first part of 48 bits: e times it is exact for |e| < 2^16.
+l1 = truncated_bits(ln2, 48)
+w(f"const long double Ln2Split[2] = {{{lit(l1)}, {lit(ln2 - l1)}}};")
 w(f"const TwoLong Third = {pair(mpf(1) / 3)};")
 w(f"const TwoLong InvLn10 = {pair(1 / mpmath.log(10))};")
 

@@ -20,6 +20,7 @@
 // below 2^-103 relative). The subtractions from pi/2 and pi lose nothing:
 // their results are at least twice the subtrahend.
 
+#include "xmath/Bits.h"
 #include "xmath/CorrectlyRounded.h"
 #include "xmath/ExactEvaluation.h"
 #include "xmath/FastEvaluation.h"
@@ -33,8 +34,9 @@ namespace gasflow::xmath {
 namespace fast {
 
 SinCos SinCosReduced(TwoLong r) {
-    const int j = static_cast<int>(r.hi * 256.0L + 0.5L);
-    const long double a = static_cast<long double>(j) / 256.0L;
+    const bits::NearestInteger nearest = bits::RoundToInteger(r.hi * 256.0L);
+    const auto j = static_cast<int>(nearest.integer);
+    const long double a = nearest.value / 256.0L;
     const TwoLong b = FastTwoSum(r.hi - a, r.lo); // r.hi - a is exact
     TwoLong square = TwoProduct(b.hi, b.hi);
     square.lo += 2.0L * b.hi * b.lo;
@@ -105,8 +107,9 @@ long double Cos(long double x) {
     if (x >= 0x1p20L) {
         return exact::Cos(x);
     }
-    const long long k = static_cast<long long>(x * tables::TwoByPi + 0.5L);
-    const auto kl = static_cast<long double>(k);
+    const bits::NearestInteger nearest = bits::RoundToInteger(x * tables::TwoByPi);
+    const long long k = nearest.integer;
+    const long double kl = nearest.value;
     const long double t = x - kl * tables::HalfPi3[0];
     const TwoLong p2 = TwoProduct(kl, tables::HalfPi3[1]);
     TwoLong r = TwoSum(t, -p2.hi);
@@ -136,7 +139,7 @@ long double Cos(long double x) {
         break;
     }
     long double result = 0.0L;
-    if (!RoundsSafely(y, FastErrorBound, result)) {
+    if (!RoundsSafely(y, TrigErrorBound, result)) {
         return exact::Cos(x);
     }
     return result;
@@ -168,7 +171,7 @@ long double Acos(long double x) {
         y = Add(tables::Pi, TwoLong{-2.0L * a.hi, -2.0L * a.lo});
     }
     long double result = 0.0L;
-    if (!RoundsSafely(y, FastErrorBound, result)) {
+    if (!RoundsSafely(y, TrigErrorBound, result)) {
         return exact::Acos(x, y);
     }
     return result;

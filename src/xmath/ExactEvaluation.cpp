@@ -4,9 +4,10 @@
 //   exp: Taylor series of r/256 (|r| <= 0.35, about 30 terms, each truncated
 //     by at most 2 units) squared 8 times (each squaring doubles the error and
 //     adds 2 units): below 2^15 units; k ln2 adds k units.
-//   ln: two or three Newton steps y <- y + m exp(-y) - 1 from the fast result
-//     (relative error 2^-103, so the steps reach 2^-206 and 2^-412, below
-//     the arithmetic's own error), then e ln2 (16446 units at most).
+//   ln: three or four Newton steps y <- y + m exp(-y) - 1 from the fast
+//     result (relative error 2^-79 at worst, so the steps reach 2^-158,
+//     2^-316 and 2^-632, below the arithmetic's own error), then e ln2
+//     (16446 units at most).
 //   cos: the reduction modulo pi/2 by the words of 2/pi (a few units), the
 //     series of the reduced argument (about 60 terms, 2 units each).
 //   acos: Newton steps y <- y + (cos y - x)/sin y with the quotient in long
@@ -101,7 +102,7 @@ template <int L> Wide<L> LnWide(const fast::LnArgument& a) {
     Wide<L> y = wide::FromLongDouble<L>(start.hi) + wide::FromLongDouble<L>(start.lo);
     const Wide<L> m = wide::FromLongDouble<L>(a.m);
     const Wide<L> one = wide::FromInteger<L>(1);
-    for (int step = 0; step < (L > 4 ? 3 : 2); ++step) {
+    for (int step = 0; step < (L > 4 ? 4 : 3); ++step) {
         y = y + (m * ExpSmall(-y) - one);
     }
     return wide::FromWords<L>(tables::Ln2Wide) * a.e + y;

@@ -1,23 +1,29 @@
-// Correctly rounded exp, ln and lg in extended precision.
+// Correctly rounded exp, ln and lg in extended precision: a fast evaluation
+// in pairs of long doubles with a proven error bound, the rounding test of
+// Rounding.h, and the exact evaluation for the rare arguments it leaves open
+// (about one in 2^20).
 //
 // exp: x = k ln2/4096 + r, k = 4096 n + 64 i + j, |r| <= ln2/8192 < 2^-13.5,
 //   exp x = 2^n * 2^(i/64) * 2^(j/4096) * exp r
-// with both powers of two from tables as pairs and exp r - 1 by its Taylor
-// series to r^7 (the first omitted term r^8/8! < 2^-123). r and r^2 are
-// carried as pairs; the terms from r^3 (< 2^-42) are summed in long double,
-// with absolute error below 2^-105. The tables' products and sums add less
-// than 2^-120: relative error below 2^-104 in all.
+// with both powers of two from tables as pairs (their product within 2^-124)
+// and r as a pair (k times the first two parts of ln2/4096 is exact).
+// exp r - 1 = r + r^2 (1/2 + r/6 + ... + r^4/720) (first omitted term r^7/7!
+// < 2^-106): r^2 (...) < 2^-28 is summed in long double with absolute error
+// below 2^-90, and the product with the table's value keeps r's part exact
+// (TwoProduct): relative error below 2^-88, tested against 2^-85.
 //
 // ln: x = 2^e * m, m in [0.75, 1.5), c from the table row of m's leading 8
-//   bits, m c = 1 + z exactly as a pair (TwoProduct), |z| <= 2^-8,
+// bits, m c = 1 + z exactly as a pair (TwoProduct), |z| <= 2^-8,
 //   ln x = e ln2 - ln c + ln(1 + z),
-// ln(1 + z) by its series to z^14 (first omitted z^15/15 < 2^-123): z^5 times
-// the tail in long double (< 2^-42, error < 2^-106), the four leading
-// coefficients by Horner's scheme in pairs. c is 1 for the rows beside 1, so
-// near x = 1 the result is ln(1 + z) itself without cancellation; elsewhere
-// |ln x| >= 2^-9 and the table's error (2^-128) stays below 2^-118 relative:
-// relative error below 2^-104. lg x = ln x * (1/ln 10) adds 2^-124.
+// ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4 + ... - z^8/11) (first omitted term
+// z^12/12, relative z^11/12 < 2^-91), z - z^2/2 exact as pairs, the rest in
+// long double: relative error 2^-63 z^2 of ln(1 + z). c is 1 for the rows
+// beside 1, so near x = 1 the result is ln(1 + z) itself; elsewhere |ln x| >=
+// 2^-8 >= |z| and e ln2 is exact in its first part: relative error below
+// 2^-86 + 2^-61 z^2, tested against twice that (LnErrorBound). lg x = ln x *
+// (1/ln 10) adds 2^-124 and is tested against four times the bound.
 
+#include "xmath/Bits.h"
 #include "xmath/CorrectlyRounded.h"
 #include "xmath/ExactEvaluation.h"
 #include "xmath/FastEvaluation.h"
@@ -25,6 +31,7 @@
 #include "xmath/XmathTables.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace gasflow::xmath {
@@ -69,82 +76,94 @@ long double Exp(long double x) {
     if (x < -11354.0L) {
         return exact::Exp(x); // subnormal and near-subnormal results
     }
-    // k = round(x 4096/ln2), |k| < 2^26; k times the first part of ln2/4096
-    // (37 bits) is exact, and so is x minus it (Sterbenz).
-    const long double kf = x * tables::InvLn2Times4096;
-    const long long k = static_cast<long long>(kf < 0.0L ? kf - 0.5L : kf + 0.5L);
-    const auto kl = static_cast<long double>(k);
+    // k = round(x 4096/ln2), |k| < 2^26; k times the first two parts of
+    // ln2/4096 (37 bits each) is exact, and so is x minus the first (Sterbenz).
+    const bits::NearestInteger nearest = bits::RoundToInteger(x * tables::InvLn2Times4096);
+    const long long k = nearest.integer;
+    const long double kl = nearest.value;
     const long double t = x - kl * tables::Ln2By4096[0];
-    const TwoLong p2 = TwoProduct(kl, tables::Ln2By4096[1]);
-    TwoLong r = TwoSum(t, -p2.hi);
-    r = FastTwoSum(r.hi, r.lo - p2.lo - kl * tables::Ln2By4096[2]);
-
-    // exp r - 1 = r + r^2/2 + r^3 (1/6 + r/24 + r^2/120 + r^3/720 + r^4/5040)
-    TwoLong square = TwoProduct(r.hi, r.hi);
-    square.lo += 2.0L * r.hi * r.lo;
+    const TwoLong r = TwoSum(t, -(kl * tables::Ln2By4096[1]));
     const long double rh = r.hi;
-    const long double tail =
-        square.hi * rh *
-        (1.0L / 6.0L +
-         rh * (1.0L / 24.0L + rh * (1.0L / 120.0L + rh * (1.0L / 720.0L + rh * (1.0L / 5040.0L)))));
-    TwoLong p = FastTwoSum(r.hi, 0.5L * square.hi);
-    p = FastTwoSum(p.hi, p.lo + (r.lo + (0.5L * square.lo + tail)));
+    const long double rl = r.lo - kl * tables::Ln2By4096[2];
 
+    // exp r - 1 = rh + pl, pl = rl + rh rl + rh^2 (1/2 + rh/6 + ... + rh^4/720)
+    const long double q =
+        rh * rh *
+        (0.5L +
+         rh * (1.0L / 6.0L + rh * (1.0L / 24.0L + rh * (1.0L / 120.0L + rh * (1.0L / 720.0L)))));
+    const long double pl = rl + (rh * rl + q);
+
+    // exp x = 2^n T (1 + rh + pl), T = 2^(i/64) 2^(j/4096) as a pair.
     const long long n = k >> 12; // floor(k / 4096)
     const int i = static_cast<int>((k >> 6) & 63);
     const int j = static_cast<int>(k & 63);
     const TwoLong scale = Mul(tables::Exp2Coarse[i], tables::Exp2Fine[j]);
-    const TwoLong y = Add(scale, Mul(scale, p));
+    const TwoLong a = TwoProduct(scale.hi, rh);
+    const TwoLong head = FastTwoSum(scale.hi, a.hi);
+    const long double lo = head.lo + (scale.lo + (scale.hi * pl + (a.lo + scale.lo * rh)));
     long double rounded = 0.0L;
-    if (!RoundsSafely(y, FastErrorBound, rounded)) {
+    if (!RoundsSafely({head.hi, lo}, ExpErrorBound, rounded)) {
         return exact::Exp(x);
     }
-    return std::ldexp(rounded, static_cast<int>(n));
+    return rounded * bits::PowerOfTwo(static_cast<int>(n));
 }
 
 namespace fast {
 
 LnArgument ReduceForLn(long double x) {
-    int e = 0;
-    const long double half = std::frexp(x, &e); // [0.5, 1)
-    const long double m = 2.0L * half;          // [1, 2)
-    const int j = static_cast<int>((m - 1.0L) * 256.0L);
+    // x = m 2^e with m in [1, 2); j = the 8 bits after m's leading bit.
+    const std::uint64_t mantissa = bits::Mantissa(x);
+    const int e = bits::BiasedExponent(x) - 16383;
+    const int j = static_cast<int>((mantissa >> 55) & 255);
     if (j >= 128) {
-        return {half, e, j};
+        return {bits::Make(mantissa, 16382), e + 1, j}; // m/2 in [0.75, 1)
     }
-    return {m, e - 1, j};
+    return {bits::Make(mantissa, 16383), e, j};
 }
 
-TwoLong LnOfMantissa(const LnArgument& a) {
-    // m c = 1 + z; m c - 1 is exact (m c lies in [1/2, 2]).
+LnOfSeries LnSeries(const LnArgument& a) {
+    // m c = 1 + z exactly; m c - 1 is exact (m c lies in [1/2, 2]).
     const TwoLong mc = TwoProduct(a.m, tables::LnInverse[a.j]);
     const TwoLong z = TwoSum(mc.hi - 1.0L, mc.lo);
     const long double zh = z.hi;
-    // ln(1 + z) = z (1 + z (-1/2 + z (1/3 + z (-1/4 + z T)))),
-    // T = 1/5 - z/6 + ... - z^9/14.
-    const long double series =
-        1.0L / 5.0L -
-        zh * (1.0L / 6.0L -
-              zh * (1.0L / 7.0L -
-                    zh * (1.0L / 8.0L -
-                          zh * (1.0L / 9.0L -
-                                zh * (1.0L / 10.0L -
-                                      zh * (1.0L / 11.0L -
-                                            zh * (1.0L / 12.0L -
-                                                  zh * (1.0L / 13.0L - zh * (1.0L / 14.0L)))))))));
-    TwoLong h = TwoSum(-0.25L, zh * series);
-    h = Add(tables::Third, Mul(z, h));
-    h = Add(Mul(z, h), -0.5L);
-    h = Add(Mul(z, h), 1.0L);
-    return Add(tables::LnOfInverseNegated[a.j], Mul(z, h));
+    const long double zl = z.lo;
+    // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4 + ... - z^8/11)
+    const TwoLong square = TwoProduct(zh, zh);
+    const long double tail =
+        square.hi * zh *
+        (1.0L / 3.0L -
+         zh * (1.0L / 4.0L -
+               zh * (1.0L / 5.0L -
+                     zh * (1.0L / 6.0L -
+                           zh * (1.0L / 7.0L -
+                                 zh * (1.0L / 8.0L -
+                                       zh * (1.0L / 9.0L -
+                                             zh * (1.0L / 10.0L - zh * (1.0L / 11.0L)))))))));
+    const TwoLong head = FastTwoSum(zh, -0.5L * square.hi);
+    return {head.hi, head.lo + (zl - (zh * zl + (0.5L * square.lo - tail)))};
+}
+
+TwoLong LnOfMantissa(const LnArgument& a) {
+    const LnOfSeries s = LnSeries(a);
+    const TwoLong table = tables::LnOfInverseNegated[a.j];
+    const TwoLong sum = FastTwoSum(table.hi, s.hi);
+    return FastTwoSum(sum.hi, sum.lo + (table.lo + s.lo));
 }
 
 TwoLong LnOf(const LnArgument& a) {
-    const TwoLong lnM = LnOfMantissa(a);
-    if (a.e == 0) {
-        return lnM;
-    }
-    return Add(Mul(tables::Ln2, static_cast<long double>(a.e)), lnM);
+    const LnOfSeries s = LnSeries(a);
+    const TwoLong table = tables::LnOfInverseNegated[a.j];
+    const auto e = static_cast<long double>(a.e);
+    const TwoLong first = FastTwoSum(e * tables::Ln2Split[0], table.hi); // e ln2 part exact
+    const TwoLong second = FastTwoSum(first.hi, s.hi);
+    return {second.hi, second.lo + (first.lo + (table.lo + (s.lo + e * tables::Ln2Split[1])))};
+}
+
+long double LnErrorBound(const LnArgument& a) {
+    // The series' long double tail carries 2^-62 |z|^3 / 3 of the result's
+    // |z| or more: relative 2^-63 z^2, below 2^-79 for |z| <= 2^-8.
+    const long double z = a.m * tables::LnInverse[a.j] - 1.0L;
+    return 0x1p-85L + z * z * 0x1p-60L;
 }
 
 } // namespace fast
@@ -191,7 +210,7 @@ long double Ln(long double x) {
     }
     fast::LnArgument a = fast::ReduceForLn(x);
     a.e += extra;
-    if (!RoundsSafely(fast::LnOf(a), FastErrorBound, result)) {
+    if (!RoundsSafely(fast::LnOf(a), fast::LnErrorBound(a), result)) {
         return exact::Ln(a);
     }
     return result;
@@ -205,7 +224,7 @@ long double Lg(long double x) {
     }
     fast::LnArgument a = fast::ReduceForLn(x);
     a.e += extra;
-    if (!RoundsSafely(Mul(fast::LnOf(a), tables::InvLn10), FastErrorBound, result)) {
+    if (!RoundsSafely(Mul(fast::LnOf(a), tables::InvLn10), 4.0L * fast::LnErrorBound(a), result)) {
         return exact::Lg(a);
     }
     return result;

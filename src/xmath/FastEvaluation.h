@@ -15,11 +15,17 @@ struct LnArgument {
 };
 LnArgument ReduceForLn(long double x);
 
-// ln m, relative error below 2^-103.
-TwoLong LnOfMantissa(const LnArgument& a);
+// ln(1 + z) for m c = 1 + z (c of the table row j) as hi + lo.
+struct LnOfSeries {
+    long double hi;
+    long double lo;
+};
+LnOfSeries LnSeries(const LnArgument& a);
 
-// ln x = e ln 2 + ln m, relative error below 2^-103.
+// ln m, and ln x = e ln 2 + ln m, within LnErrorBound(a) relative.
+TwoLong LnOfMantissa(const LnArgument& a);
 TwoLong LnOf(const LnArgument& a);
+long double LnErrorBound(const LnArgument& a);
 
 // sin r and cos r for 0 <= r <= pi/4 + 2^-9 (r a pair): absolute error of
 // each below 2^-104 times the larger of the result and r.

@@ -5,7 +5,7 @@
 
 namespace gasflow::xmath::tables {
 
-const long double Ln2By4096[3] = {0xb17217f7d0000000p-76L, 0xe7bcd5e4f1d9cc02p-115L, -0xd0950bf0cbcd98d6p-184L};
+const long double Ln2By4096[3] = {0xb17217f7d0000000p-76L, 0xe7bcd5e4f0000000p-115L, 0xece600fcbdabd03dp-154L};
 const long double InvLn2Times4096 = 0xb8aa3b295c17f0bcp-51L;
 const TwoLong Exp2Coarse[64] = {
     {0x8000000000000000p-63L, 0.0L},
@@ -658,6 +658,7 @@ const TwoLong LnOfInverseNegated[256] = {
     {0.0L, 0.0L},
 };
 const TwoLong Ln2 = {0xb17217f7d1cf79acp-64L, -0xd871319ff0342543p-130L};
+const long double Ln2Split[2] = {0xb17217f7d1cf0000p-64L, 0xf35793c7673007e6p-113L};
 const TwoLong Third = {0xaaaaaaaaaaaaaaabp-65L, -0xaaaaaaaaaaaaaaabp-130L};
 const TwoLong InvLn10 = {0xde5bd8a937287195p-65L, 0xd56eaabeb4cf70c9p-131L};
 const long double HalfPi3[3] = {0xc90fdaa221600000p-63L, 0x8c234c4c6628b80ep-107L, -0xf8cbb5bf6c7ddd66p-173L};

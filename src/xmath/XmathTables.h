@@ -8,7 +8,7 @@
 
 namespace gasflow::xmath::tables {
 
-// exp: ln2/4096 in three parts (the first with 37 bits), 4096/ln2, 2^(i/64)
+// exp: ln2/4096 in three parts (the first two with 37 bits each), 4096/ln2, 2^(i/64)
 // and 2^(j/4096) for i, j = 0..63, and the two ends of the finite range.
 extern const long double Ln2By4096[3];
 extern const long double InvLn2Times4096;
@@ -19,10 +19,11 @@ extern const long double ExpZeroAtOrBelow;
 
 // ln: for the 8 bits j after the leading bit of the mantissa, the inverse c
 // of the middle of the interval (halved for j >= 128; 1 for j = 0 and 255)
-// and -ln c; ln 2, 1/3 and 1/ln 10.
+// and -ln c; ln 2 (also as a 48-bit first part and the rest), 1/3 and 1/ln 10.
 extern const long double LnInverse[256];
 extern const TwoLong LnOfInverseNegated[256];
 extern const TwoLong Ln2;
+extern const long double Ln2Split[2];
 extern const TwoLong Third;
 extern const TwoLong InvLn10;
 
