@@ -73,13 +73,11 @@ cmake -S "$source_dir" -B "$build/gasflow" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
     -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF
 cmake --build "$build/gasflow" -j"$jobs"
-# One check is left out on Windows: differential_tests holds reference bits
-# from glibc's libm, and the extended-precision exp and log of mingw-w64
-# differ from glibc's in the last bits for some arguments (exp(5 ln 1.4667)
-# ends …284286 here and …284329 on Linux), so bit-identity across the two is
-# not to be had with the platforms' own libraries. The texts of the examples
-# are compared with the Linux build's below.
-ctest --test-dir "$build/gasflow" --output-on-failure -j"$jobs" -E '^differential_tests$'
+# Every test runs, the differential test too: the calculation's
+# transcendental functions are our own correctly rounded ones, so its bits
+# equal the Linux build's golden. The texts of the examples are compared with
+# the Linux build's below as well.
+ctest --test-dir "$build/gasflow" --output-on-failure -j"$jobs"
 
 # An installed layout (bin\gasflow-calc.exe, share\gasflow\ beside bin\, no
 # Data\ beside the program): the data come from share\gasflow and the
