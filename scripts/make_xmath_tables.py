@@ -94,20 +94,16 @@ w("namespace gasflow::xmath::tables {")
 w("")
 
 ln2 = mpmath.log(2)
-# exp: x = k ln2 / 4096 + r with |k| < 2^26, so the first two parts have 37
+# exp: x = k ln2 / 1024 + r with |k| < 2^25, so the first two parts have 38
 # bits each and k times either is exact.
-c1 = truncated_bits(ln2 / 4096, 37)
-c2 = truncated_bits(ln2 / 4096 - c1, 37)
-c3 = rounded(ln2 / 4096 - c1 - c2)
-w(f"const long double Ln2By4096[3] = {{{lit(c1)}, {lit(c2)}, {lit(c3)}}};")
-w(f"const long double InvLn2Times4096 = {lit(4096 / ln2)};")
-w("const TwoLong Exp2Coarse[64] = {")
-for i in range(64):
-    w(f"    {pair(mpf(2) ** (mpf(i) / 64))},")
-w("};")
-w("const TwoLong Exp2Fine[64] = {")
-for j in range(64):
-    w(f"    {pair(mpf(2) ** (mpf(j) / 4096))},")
+c1 = truncated_bits(ln2 / 1024, 38)
+c2 = truncated_bits(ln2 / 1024 - c1, 38)
+c3 = rounded(ln2 / 1024 - c1 - c2)
+w(f"const long double Ln2By1024[3] = {{{lit(c1)}, {lit(c2)}, {lit(c3)}}};")
+w(f"const long double InvLn2Times1024 = {lit(1024 / ln2)};")
+w("const TwoLong Exp2Table[1024] = {")
+for j in range(1024):
+    w(f"    {pair(mpf(2) ** (mpf(j) / 1024))},")
 w("};")
 # The largest argument whose exp rounds to a finite value, and the largest
 # whose exp rounds to 0 (2^-16446 is half the least subnormal).

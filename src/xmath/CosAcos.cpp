@@ -61,6 +61,29 @@ SinCos SinCosReduced(TwoLong r) {
 
 namespace {
 
+// 1/n! for n = 0..18.
+constexpr long double InverseFactorial[19] = {
+    1.0L,
+    1.0L,
+    1.0L / 2.0L,
+    1.0L / 6.0L,
+    1.0L / 24.0L,
+    1.0L / 120.0L,
+    1.0L / 720.0L,
+    1.0L / 5040.0L,
+    1.0L / 40320.0L,
+    1.0L / 362880.0L,
+    1.0L / 3628800.0L,
+    1.0L / 39916800.0L,
+    1.0L / 479001600.0L,
+    1.0L / 6227020800.0L,
+    1.0L / 87178291200.0L,
+    1.0L / 1307674368000.0L,
+    1.0L / 20922789888000.0L,
+    1.0L / 355687428096000.0L,
+    1.0L / 6402373705728000.0L,
+};
+
 // asin s for 0 <= s <= 1/2 + 2^-60 (s a pair).
 TwoLong Asin(TwoLong s) {
     const long double sh = s.hi;
@@ -74,8 +97,18 @@ TwoLong Asin(TwoLong s) {
         return {0.0L, 0.0L};
     }
     for (int step = 0; step < 2; ++step) {
-        const SinCos sc = SinCosReduced({y, 0.0L});
-        y -= (sc.sin.hi - sh) / sc.cos.hi;
+        // sin y and cos y to long double precision, y <= 0.53: the Taylor
+        // series to y^19 and y^20 (first omitted terms below 2^-75).
+        const long double y2 = y * y;
+        long double sinY = 1.0L / 121645100408832000.0L;  // 1/19!
+        long double cosY = 1.0L / 2432902008176640000.0L; // 1/20!
+        for (int n = 17; n >= 1; n -= 2) {
+            sinY = sinY * -y2 + InverseFactorial[n];
+            cosY = cosY * -y2 + InverseFactorial[n + 1];
+        }
+        cosY = cosY * -y2 + 1.0L;
+        sinY *= y;
+        y -= (sinY - sh) / cosY;
     }
     const SinCos sc = SinCosReduced({y, 0.0L});
     const TwoLong residual = Add(sc.sin, Negated(s));

@@ -3,14 +3,15 @@
 // Rounding.h, and the exact evaluation for the rare arguments it leaves open
 // (about one in 2^20).
 //
-// exp: x = k ln2/4096 + r, k = 4096 n + 64 i + j, |r| <= ln2/8192 < 2^-13.5,
-//   exp x = 2^n * 2^(i/64) * 2^(j/4096) * exp r
-// with both powers of two from tables as pairs (their product within 2^-124)
-// and r as a pair (k times the first two parts of ln2/4096 is exact).
-// exp r - 1 = r + r^2 (1/2 + r/6 + ... + r^4/720) (first omitted term r^7/7!
-// < 2^-106): r^2 (...) < 2^-28 is summed in long double with absolute error
-// below 2^-90, and the product with the table's value keeps r's part exact
-// (TwoProduct): relative error below 2^-88, tested against 2^-85.
+// exp: x = k ln2/1024 + r, k = 1024 n + j, |r| <= ln2/2048 < 2^-11.5,
+//   exp x = 2^n * 2^(j/1024) * exp r
+// with 2^(j/1024) from a table as a pair and r as a pair (k times the first
+// two parts of ln2/1024 is exact). exp r - 1 = r + r^2 (1/2 + r/6 + ... +
+// r^5/5040) (first omitted term r^8/8! < 2^-107): r^2 (...) < 2^-24 is
+// summed in long double with absolute error below 2^-86 (four roundings of
+// 2^-64 relative), and the product with the table's value keeps r's part
+// exact (TwoProduct), adding below 2^-87: relative error below 2^-85,
+// tested against 2^-83.
 //
 // ln: x = 2^e * m, m in [0.75, 1.5), c from the table row of m's leading 8
 // bits, m c = 1 + z exactly as a pair (TwoProduct), |z| <= 2^-8,
@@ -76,28 +77,27 @@ long double Exp(long double x) {
     if (x < -11354.0L) {
         return exact::Exp(x); // subnormal and near-subnormal results
     }
-    // k = round(x 4096/ln2), |k| < 2^26; k times the first two parts of
-    // ln2/4096 (37 bits each) is exact, and so is x minus the first (Sterbenz).
-    const bits::NearestInteger nearest = bits::RoundToInteger(x * tables::InvLn2Times4096);
+    // k = round(x 1024/ln2), |k| < 2^25; k times the first two parts of
+    // ln2/1024 (38 bits each) is exact, and so is x minus the first (Sterbenz).
+    const bits::NearestInteger nearest = bits::RoundToInteger(x * tables::InvLn2Times1024);
     const long long k = nearest.integer;
     const long double kl = nearest.value;
-    const long double t = x - kl * tables::Ln2By4096[0];
-    const TwoLong r = TwoSum(t, -(kl * tables::Ln2By4096[1]));
+    const long double t = x - kl * tables::Ln2By1024[0];
+    const TwoLong r = TwoSum(t, -(kl * tables::Ln2By1024[1]));
     const long double rh = r.hi;
-    const long double rl = r.lo - kl * tables::Ln2By4096[2];
+    const long double rl = r.lo - kl * tables::Ln2By1024[2];
 
-    // exp r - 1 = rh + pl, pl = rl + rh rl + rh^2 (1/2 + rh/6 + ... + rh^4/720)
+    // exp r - 1 = rh + pl, pl = rl + rh rl + rh^2 (1/2 + rh/6 + ... + rh^5/5040)
     const long double q =
         rh * rh *
-        (0.5L +
-         rh * (1.0L / 6.0L + rh * (1.0L / 24.0L + rh * (1.0L / 120.0L + rh * (1.0L / 720.0L)))));
+        (0.5L + rh * (1.0L / 6.0L +
+                      rh * (1.0L / 24.0L +
+                            rh * (1.0L / 120.0L + rh * (1.0L / 720.0L + rh * (1.0L / 5040.0L))))));
     const long double pl = rl + (rh * rl + q);
 
-    // exp x = 2^n T (1 + rh + pl), T = 2^(i/64) 2^(j/4096) as a pair.
-    const long long n = k >> 12; // floor(k / 4096)
-    const int i = static_cast<int>((k >> 6) & 63);
-    const int j = static_cast<int>(k & 63);
-    const TwoLong scale = Mul(tables::Exp2Coarse[i], tables::Exp2Fine[j]);
+    // exp x = 2^n T (1 + rh + pl), T = 2^(j/1024) as a pair.
+    const long long n = k >> 10; // floor(k / 1024)
+    const TwoLong scale = tables::Exp2Table[k & 1023];
     const TwoLong a = TwoProduct(scale.hi, rh);
     const TwoLong head = FastTwoSum(scale.hi, a.hi);
     const long double lo = head.lo + (scale.lo + (scale.hi * pl + (a.lo + scale.lo * rh)));

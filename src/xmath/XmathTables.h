@@ -8,12 +8,11 @@
 
 namespace gasflow::xmath::tables {
 
-// exp: ln2/4096 in three parts (the first two with 37 bits each), 4096/ln2, 2^(i/64)
-// and 2^(j/4096) for i, j = 0..63, and the two ends of the finite range.
-extern const long double Ln2By4096[3];
-extern const long double InvLn2Times4096;
-extern const TwoLong Exp2Coarse[64];
-extern const TwoLong Exp2Fine[64];
+// exp: ln2/1024 in three parts (the first two with 38 bits each), 1024/ln2,
+// 2^(j/1024) for j = 0..1023, and the two ends of the finite range.
+extern const long double Ln2By1024[3];
+extern const long double InvLn2Times1024;
+extern const TwoLong Exp2Table[1024];
 extern const long double ExpOverflowAbove;
 extern const long double ExpZeroAtOrBelow;
 
