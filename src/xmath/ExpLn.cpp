@@ -88,11 +88,13 @@ long double Exp(long double x) {
     const long double rl = r.lo - kl * tables::Ln2By1024[2];
 
     // exp r - 1 = rh + pl, pl = rl + rh rl + rh^2 (1/2 + rh/6 + ... + rh^5/5040)
+    // The coefficients from 1/6 on are doubles (cheaper to load on the x87):
+    // their rounding, 2^-54 of terms below 2^-37, adds below 2^-91.
     const long double q =
         rh * rh *
-        (0.5L + rh * (1.0L / 6.0L +
-                      rh * (1.0L / 24.0L +
-                            rh * (1.0L / 120.0L + rh * (1.0L / 720.0L + rh * (1.0L / 5040.0L))))));
+        (0.5L +
+         rh * (1.0 / 6.0 +
+               rh * (1.0 / 24.0 + rh * (1.0 / 120.0 + rh * (1.0 / 720.0 + rh * (1.0 / 5040.0))))));
     const long double pl = rl + (rh * rl + q);
 
     // exp x = 2^n T (1 + rh + pl), T = 2^(j/1024) as a pair.
@@ -127,18 +129,19 @@ LnOfSeries LnSeries(const LnArgument& a) {
     const TwoLong z = TwoSum(mc.hi - 1.0L, mc.lo);
     const long double zh = z.hi;
     const long double zl = z.lo;
-    // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4 + ... - z^8/11)
+    // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4 + ... - z^8/11); the
+    // coefficients from 1/5 on are doubles, their rounding (2^-54 of terms
+    // below 2^-42 |z|) adds below 2^-96 relative.
     const TwoLong square = TwoProduct(zh, zh);
     const long double tail =
         square.hi * zh *
         (1.0L / 3.0L -
-         zh * (1.0L / 4.0L -
-               zh * (1.0L / 5.0L -
-                     zh * (1.0L / 6.0L -
-                           zh * (1.0L / 7.0L -
-                                 zh * (1.0L / 8.0L -
-                                       zh * (1.0L / 9.0L -
-                                             zh * (1.0L / 10.0L - zh * (1.0L / 11.0L)))))))));
+         zh * (0.25 - zh * (1.0 / 5.0 -
+                            zh * (1.0 / 6.0 -
+                                  zh * (1.0 / 7.0 -
+                                        zh * (1.0 / 8.0 -
+                                              zh * (1.0 / 9.0 -
+                                                    zh * (1.0 / 10.0 - zh * (1.0 / 11.0)))))))));
     const TwoLong head = FastTwoSum(zh, -0.5L * square.hi);
     return {head.hi, head.lo + (zl - (zh * zl + (0.5L * square.lo - tail)))};
 }
