@@ -12,6 +12,7 @@
 
 #include "flow/RaschetR.h"
 #include "gas/PlotnostR.h"
+#include "xmath/CorrectlyRounded.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,12 +99,29 @@ BENCHMARK(BM_OneCalculation)
 // over 1024 arguments of the size they meet (exponents from -8 to 8,
 // logarithms of 0.01 to 10⁶): with the calls counted per calculation
 // (bench/math_calls.sh), the time that no bit-identical calculation can save.
+// One call of a transcendental function at arguments of the size the
+// equations meet: exp on [-8, 8], the logarithms on [0.01, 10^6], cos on
+// [0, pi/3] (GERG-91's cubic) and acos on [-1, 1]; the C library's against
+// the correctly rounded ones of src/xmath that the calculation calls.
 template <long double (*Function)(long double)> void BM_LibraryCall(benchmark::State& state) {
-    const bool exponential = state.range(0) == 0;
+    const auto kind = state.range(0);
     std::vector<long double> arguments;
     for (int i = 0; i < 1024; ++i) {
         const long double u = i / 1023.0L;
-        arguments.push_back(exponential ? -8.0L + 16.0L * u : 0.01L + 1e6L * u * u);
+        switch (kind) {
+        case 0:
+            arguments.push_back(-8.0L + 16.0L * u);
+            break;
+        case 1:
+            arguments.push_back(0.01L + 1e6L * u * u);
+            break;
+        case 2:
+            arguments.push_back(1.0471975511965977462L * u);
+            break;
+        default:
+            arguments.push_back(-1.0L + 2.0L * u);
+            break;
+        }
     }
     std::size_t i = 0;
     for (auto _ : state) {
@@ -120,9 +138,37 @@ long double Logl(long double x) {
 long double Log10l(long double x) {
     return std::log10(x);
 }
+long double Cosl(long double x) {
+    return std::cos(x);
+}
+long double Acosl(long double x) {
+    return std::acos(x);
+}
 BENCHMARK(BM_LibraryCall<Expl>)->Arg(0)->Name("BM_LibraryCall/expl")->Apply(benchctx::Repeated);
 BENCHMARK(BM_LibraryCall<Logl>)->Arg(1)->Name("BM_LibraryCall/logl")->Apply(benchctx::Repeated);
 BENCHMARK(BM_LibraryCall<Log10l>)->Arg(1)->Name("BM_LibraryCall/log10l")->Apply(benchctx::Repeated);
+BENCHMARK(BM_LibraryCall<Cosl>)->Arg(2)->Name("BM_LibraryCall/cosl")->Apply(benchctx::Repeated);
+BENCHMARK(BM_LibraryCall<Acosl>)->Arg(3)->Name("BM_LibraryCall/acosl")->Apply(benchctx::Repeated);
+BENCHMARK(BM_LibraryCall<xmath::Exp>)
+    ->Arg(0)
+    ->Name("BM_LibraryCall/xmath::Exp")
+    ->Apply(benchctx::Repeated);
+BENCHMARK(BM_LibraryCall<xmath::Ln>)
+    ->Arg(1)
+    ->Name("BM_LibraryCall/xmath::Ln")
+    ->Apply(benchctx::Repeated);
+BENCHMARK(BM_LibraryCall<xmath::Lg>)
+    ->Arg(1)
+    ->Name("BM_LibraryCall/xmath::Lg")
+    ->Apply(benchctx::Repeated);
+BENCHMARK(BM_LibraryCall<xmath::Cos>)
+    ->Arg(2)
+    ->Name("BM_LibraryCall/xmath::Cos")
+    ->Apply(benchctx::Repeated);
+BENCHMARK(BM_LibraryCall<xmath::Acos>)
+    ->Arg(3)
+    ->Name("BM_LibraryCall/xmath::Acos")
+    ->Apply(benchctx::Repeated);
 
 // The GOST 8.586 + NX 19 cases for the peer: D, d [m] at working temperature,
 // p1, p2 [Pa], ρ [kg/m³], μ [Pa·s], κ.

@@ -73,12 +73,13 @@ cmake -S "$source_dir" -B "$build/gasflow" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
     -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF
 cmake --build "$build/gasflow" -j"$jobs"
-# One check is left out on Windows: differential_tests holds reference bits
-# from glibc's libm, and the extended-precision exp and log of mingw-w64
-# differ from glibc's in the last bits for some arguments (exp(5 ln 1.4667)
-# ends …284286 here and …284329 on Linux), so bit-identity across the two is
-# not to be had with the platforms' own libraries. The texts of the examples
-# are compared with the Linux build's below.
+# One check is left out on Windows: differential_tests. Every result bit
+# of its 100000 inputs is the same as on Linux (the calculation's
+# transcendental functions are correctly rounded), but 6 inputs whose flow
+# calculation faults stop with a division by zero under mingw-w64 where Linux
+# reports the invalid operation first, and their block hashes include the
+# fault's kind. The texts of the examples are compared with the Linux
+# build's below.
 ctest --test-dir "$build/gasflow" --output-on-failure -j"$jobs" -E '^differential_tests$'
 
 # An installed layout (bin\gasflow-calc.exe, share\gasflow\ beside bin\, no

@@ -916,7 +916,7 @@ void TFormR::PutSizedBore(double d20) {
         return;
     }
     Program().ParamVector[state::slot::Bore] = d20;
-    ShowParamVector(6, 9);
+    ShowParamVector();
     NoteInputChange();
 }
 

@@ -7,6 +7,7 @@
 #include "gas/FloatConvR.h"
 #include "gas/PowerHelpers.h"
 #include "platform/FpFaults.h"
+#include "xmath/CorrectlyRounded.h"
 
 #include <array>
 #include <cmath>
@@ -49,9 +50,9 @@ constexpr LimitTable kLimitsUpTo1e8{
 long double FrictionFactor(long double k, long double aFactor, double R, double Dm) {
     const long double s = 5.035L / R;
     const long double a = aFactor * k / Dm;
-    const long double h1 = std::log10(3.3333L * s + a);
-    const long double h2 = std::log10(a - h1 * s);
-    const long double w = 1.74L - 2.0L * std::log10(2.0L * Pi * k / Dm - 37.36L * h2 / R);
+    const long double h1 = xmath::Lg(3.3333L * s + a);
+    const long double h2 = xmath::Lg(a - h1 * s);
+    const long double w = 1.74L - 2.0L * xmath::Lg(2.0L * Pi * k / Dm - 37.36L * h2 / R);
     return 1.0L / (w * w);
 }
 
@@ -59,7 +60,7 @@ long double FrictionFactor(long double k, long double aFactor, double R, double 
 
 BetaLog BetaLogOf(double beta) {
     const long double b = beta;
-    return {b, b == 0.0L ? 0.0L : std::log(b)};
+    return {b, b == 0.0L ? 0.0L : xmath::Ln(b)};
 }
 
 RHGTapping RHGTappingTerms(std::uint8_t tappingKind, double D) {
@@ -96,8 +97,8 @@ RHGFixedTerms RHGFixed(double beta, double D, const RHGTapping& tapping) {
     // from one logarithm: the same values as separate powers.
     f.beta35 = f.beta.Power(3.5L);
     // Corner tappings have L₁ = 0, where both exponentials are exactly e^(-0) = 1.
-    const long double e10 = tapping.L1 == 0.0L ? 1.0L : std::exp(-10.0L * tapping.L1);
-    const long double e7 = tapping.L1 == 0.0L ? 1.0L : std::exp(-7.0L * tapping.L1);
+    const long double e10 = tapping.L1 == 0.0L ? 1.0L : xmath::Exp(-10.0L * tapping.L1);
+    const long double e7 = tapping.L1 == 0.0L ? 1.0L : xmath::Exp(-7.0L * tapping.L1);
     f.tappingTerm = (0.08L * e10 + 0.043L) - 0.123L * e7;
     const long double s7 = (M2 - 0.8L * gas::PowerOrZero(M2, 1.1L)) * 0.031L;
     f.downstream = f.beta.Power(1.3L) * s7;
@@ -127,7 +128,7 @@ RoughnessLimits RoughnessLimits8586(double R, double beta, double Dm) {
 }
 
 RoughnessLimits RoughnessLimits8586(double R, const BetaLog& beta, double Dm) {
-    const long double g = std::log10(static_cast<long double>(R));
+    const long double g = xmath::Lg(static_cast<long double>(R));
     const long double b = beta.b;
 
     const LimitTable* table = nullptr;

@@ -7,6 +7,7 @@
 #include "gas/FloatConvR.h"
 #include "gas/PowerHelpers.h"
 #include "platform/FpFaults.h"
+#include "xmath/CorrectlyRounded.h"
 
 #include <cmath>
 
@@ -36,10 +37,10 @@ StolzFixedTerms StolzFixed(double beta, double beta4, const StolzTapping& tappin
     const long double b4 = beta4;
     StolzFixedTerms f{};
     // β^2.1 and β^2.5 as exp(k·ln β) from one logarithm.
-    const long double lnBeta = std::log(b);
-    const long double s1 = 0.0312L * std::exp(2.1L * lnBeta) + 0.5959L;
+    const long double lnBeta = xmath::Ln(b);
+    const long double s1 = 0.0312L * xmath::Exp(2.1L * lnBeta) + 0.5959L;
     f.s2 = s1 - 0.184L * (b4 * b4);
-    f.beta25 = 0.0029L * std::exp(2.5L * lnBeta);
+    f.beta25 = 0.0029L * xmath::Exp(2.5L * lnBeta);
     f.tapping = tapping.c1 * b4 / (1.0L - b4);
     f.upstream = 0.0337L * tapping.L2 * (b * b * b);
     return f;
@@ -68,7 +69,7 @@ long double RoughnessCorrectionStolz(double beta4, double G, double roughnessMm,
     }
     long double F = 1.0L;
     if (R < 1000000.0) {
-        const long double x = std::log(static_cast<long double>(R)) / 2.3026L - 6.0L;
+        const long double x = xmath::Ln(static_cast<long double>(R)) / 2.3026L - 6.0L;
         F = 1.0L - x * x / 4.0L;
     }
     const long double K = static_cast<long double>(beta4) * G * F + 1.0L;

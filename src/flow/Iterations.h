@@ -5,6 +5,7 @@
 // the formulas are exposed here for tests.
 
 #include "flow/FlowRecords.h"
+#include "xmath/CorrectlyRounded.h"
 
 #include <cmath>
 #include <cstdint>
@@ -98,7 +99,7 @@ struct BetaLog {
     long double b;  // β
     long double ln; // ln β, 0 for β = 0
     long double Power(long double exponent) const {
-        return b == 0.0L ? 0.0L : std::exp(exponent * ln);
+        return b == 0.0L ? 0.0L : xmath::Exp(exponent * ln);
     }
 };
 BetaLog BetaLogOf(double beta);

@@ -7,6 +7,7 @@
 #include "platform/DeferredFpChecks.h"
 #include "platform/Errors.h"
 #include "platform/FpFaults.h"
+#include "xmath/CorrectlyRounded.h"
 
 #include <cfenv>
 #include <cmath>
@@ -102,7 +103,7 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
     long double Ksh = 1.0L;
     const long double roughnessMm = FlowInputs.Roughness;
     if (roughnessMm != 0.0L) {
-        const long double L = std::log(10000.0L * (roughnessMm / res.PipeDiameter)) / 2.3026L;
+        const long double L = xmath::Ln(10000.0L * (roughnessMm / res.PipeDiameter)) / 2.3026L;
         if (L > (0.1L / b4 + 8.0L) / 14.0L) {
             G = Stored(0.07L * L - 0.04L);
             Ksh = (b4 * G) * 0.5L + 1.0L;
@@ -124,14 +125,14 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
             if (tau == 1.0L) {
                 rk = 0.85L * rn + 0.0292L;
             } else if (tau != 0.0L) {
-                rk = 0.195L - (1.0L - std::exp(-tau / 3.0L)) * (0.195L - rn) * 3.0L / tau;
+                rk = 0.195L - (1.0L - xmath::Exp(-tau / 3.0L)) * (0.195L - rn) * 3.0L / tau;
             }
-            Kp = 1.0547L - 0.0575L * std::exp(-149.0L * rk / d);
+            Kp = 1.0547L - 0.0575L * xmath::Exp(-149.0L * rk / d);
         }
     } else {
         // GOST 8.586.2-2005: rк = 0.195 - e^(-τ/3)·(0.195 - rн);
         // Кп = 0.9826 + (rк/d + 0.0007773)^0.6 when rк > 0.0004·d.
-        const long double rk = 0.195L - std::exp(-tau / 3.0L) * (0.195L - rn);
+        const long double rk = 0.195L - xmath::Exp(-tau / 3.0L) * (0.195L - rn);
         if (0.0004L * d < rk) {
             Kp = 0.9826L + gas::Power(rk / d + 0.0007773L, 0.6L);
         }

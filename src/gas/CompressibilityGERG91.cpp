@@ -9,6 +9,7 @@
 #include "platform/DeferredFpChecks.h"
 #include "platform/Errors.h"
 #include "platform/FpFaults.h"
+#include "xmath/CorrectlyRounded.h"
 
 #include <cmath>
 
@@ -41,8 +42,8 @@ double SolveGERG91Cubic(double A1, double A2, double A3) {
     const long double a2 = A2;
     if (A3 < 0.0) {
         const long double r = std::sqrt(a1);
-        const long double theta = std::acos(a2 / (a1 * r));
-        return Stored((1.0L + 2.0L * r * std::cos(theta / 3.0L)) / 3.0L);
+        const long double theta = xmath::Acos(a2 / (a1 * r));
+        return Stored((1.0L + 2.0L * r * xmath::Cos(theta / 3.0L)) / 3.0L);
     }
     const double A4 = Stored(a2 - std::sqrt(static_cast<long double>(A3)));
     const double A5 = Stored(RealCubeRoot(A4));

@@ -7,6 +7,7 @@
 #include "gas/PowerHelpers.h"
 #include "platform/DeferredFpChecks.h"
 #include "platform/FpFaults.h"
+#include "xmath/CorrectlyRounded.h"
 
 #include <cmath>
 
@@ -37,11 +38,11 @@ double CorrectionF(double piA, double dTau, double F) {
     if (0.0 <= piA && piA <= 2.0 && 0.0 <= dTau && dTau <= 0.3) {
         const long double root = std::sqrt(dt);
         const long double inner = pa * (2.17L - pa + 1.4L * root);
-        F = Stored(0.00075L * Power(pa, 2.3L) / std::exp(20.0L * dt) +
+        F = Stored(0.00075L * Power(pa, 2.3L) / xmath::Exp(20.0L * dt) +
                    0.0011L * root * (inner * inner));
     }
     if (0.0 <= piA && piA <= 1.3 && -0.25 <= dTau && dTau < 0.0) {
-        F = Stored(0.00075L * Power(pa, 2.3L) * (2.0L - std::exp(20.0L * dt)) +
+        F = Stored(0.00075L * Power(pa, 2.3L) * (2.0L - xmath::Exp(20.0L * dt)) +
                    1.317L * pa * (1.69L - pa * pa) * (dt * dt * dt * dt));
     }
     if (1.3 <= piA && piA <= 2.0 && -0.21 <= dTau && dTau <= 0.0) {
@@ -50,7 +51,7 @@ double CorrectionF(double piA, double dTau, double F) {
         const long double dt4 = dt3 * dt;
         const long double dt6 = dt4 * dt2;
         F = Stored(
-            0.00075L * Power(pa, 2.3L) * (2.0L - std::exp(20.0L * dt)) +
+            0.00075L * Power(pa, 2.3L) * (2.0L - xmath::Exp(20.0L * dt)) +
             0.455L * (pa - 1.3L) * (1.69L * Power(2.0L, 1.25L) - pa * pa) *
                 (200.0L * dt6 + 42.844L * dt4 + 2.0167L * dt2 - 18.028L * dt3 - 0.03249L * dt));
     }
@@ -68,8 +69,8 @@ double PassNX19(double pi, double Ti, double ppk, double Tpk, double& F) {
     const long double t = tauA;
     const long double pa = piA;
     // τa^5 and τa^3.25 as exp(k·ln τa), from one logarithm.
-    const long double lnT = std::log(t);
-    const double m = Stored(std::exp(5.0L * lnT) / (t * t * (6.60756L * t - 4.42646L) + 3.22706L));
+    const long double lnT = xmath::Ln(t);
+    const double m = Stored(xmath::Exp(5.0L * lnT) / (t * t * (6.60756L * t - 4.42646L) + 3.22706L));
     const double n = Stored(m * (t * t * (1.77218L - 0.8879L * t) + 0.305131L) / (t * t * t * t));
     const long double ml = m;
     const long double nl = n;
@@ -79,7 +80,7 @@ double PassNX19(double pi, double Ti, double ppk, double Tpk, double& F) {
     const long double b2 = B2;
     const double B0 = Stored(Power(b2 + std::sqrt(b2 * b2 + b1 * b1 * b1), 1.0L / 3.0L));
     const long double b0 = B0;
-    const long double lift = 1.0L + 0.00132L / std::exp(3.25L * lnT);
+    const long double lift = 1.0L + 0.00132L / xmath::Exp(3.25L * lnT);
     return Stored(0.1L * pa * (lift * lift) / (b1 / b0 - b0 + nl));
 }
 

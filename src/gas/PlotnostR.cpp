@@ -4,6 +4,7 @@
 #include "gas/PowerHelpers.h"
 #include "platform/DeferredFpChecks.h"
 #include "platform/FpFaults.h"
+#include "xmath/CorrectlyRounded.h"
 
 #include <cmath>
 
@@ -67,10 +68,10 @@ void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8
     // Isentropic exponent of natural gas, q = p/T [MPa/K].
     // q^1.43 and q^0.8 as exp(k·ln q), from one logarithm.
     const long double q = static_cast<long double>(pMPa) / T;
-    const long double lnQ = std::log(q);
+    const long double lnQ = xmath::Ln(q);
     const long double kappa =
-        std::exp(1.43L * lnQ) *
-            (384.0L * (1.0L - 0.01L * N2) * std::exp(0.8L * lnQ) + 26.4L * 0.01L * N2) +
+        xmath::Exp(1.43L * lnQ) *
+            (384.0L * (1.0L - 0.01L * N2) * xmath::Exp(0.8L * lnQ) + 26.4L * 0.01L * N2) +
         1.556L * (1.0L + 0.074L * 0.01L * N2) -
         0.00039L * static_cast<long double>(T) * (1.0L - 0.68L * 0.01L * N2) - 0.208L * rc;
     GasResults.Kappa = Stored(RoundToDigits(digits, Stored(kappa)) * perturbation.Kappa);

@@ -4,13 +4,15 @@
 // invalid operation and a zero base a division by zero (the logarithm of 0),
 // unless the formula says that a zero base gives 0.
 
+#include "xmath/CorrectlyRounded.h"
+
 #include <cmath>
 
 namespace gasflow::gas {
 
 // base^exponent = exp(exponent * ln(base)).
 inline long double Power(long double base, long double exponent) {
-    return std::exp(exponent * std::log(base));
+    return xmath::Exp(exponent * xmath::Ln(base));
 }
 
 // The same, with 0^exponent = 0.

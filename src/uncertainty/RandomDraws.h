@@ -4,6 +4,8 @@
 // std::uniform_real_distribution and std::normal_distribution are not, so the
 // transforms are written here.
 
+#include "xmath/CorrectlyRounded.h"
+
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -40,7 +42,9 @@ public:
             const double y = Rectangular();
             const double s = x * x + y * y;
             if (s > 0.0 && s < 1.0) {
-                const double f = std::sqrt(-2.0 * std::log(s) / s);
+                // ln from xmath: the same draws for a seed on every processor and system.
+                const double f =
+                    std::sqrt(-2.0 * static_cast<double>(xmath::Ln(static_cast<long double>(s))) / s);
                 spare_ = y * f;
                 hasSpare_ = true;
                 return x * f;

@@ -5,9 +5,10 @@
 // fault), and every record field's bits, the pass count, the method's
 // message and any error's type and text go into one hash per block of inputs.
 // The hashes must equal tests/data/differential-golden.txt, which holds the
-// figures of this calculation as it stood before its speed-up (written by an
-// earlier build of it): any change of any result bit in any block fails the
-// test and names the block.
+// figures of this calculation with its exponentials, logarithms and
+// trigonometric functions correctly rounded (src/xmath): the same bits on
+// every processor and system, Linux and Windows alike. Any change of any
+// result bit in any block fails the test and names the block.
 //
 // GASFLOW_DIFFERENTIAL_TRACE=<file> writes one line per input (its index,
 // arguments in hexadecimal bits and its own hash): the traces of two builds,
