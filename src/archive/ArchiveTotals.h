@@ -22,6 +22,8 @@ struct Sums {
     long double excludedSeconds = 0;        // total interval of the excluded records [s]
     std::optional<WallSeconds> first, last; // times of the first and last record of the time line
 
+    // Throws ArchiveError naming the record when the volume or the excluded
+    // time grows past the largest double (no output could write it).
     void Add(const ArchiveRecord& record);
 };
 

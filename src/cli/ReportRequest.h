@@ -32,7 +32,8 @@ struct ReportRequest {
 // or empty), then one argument per table row (empty texts included).
 std::vector<std::string> ReportArguments(const ReportRequest& request);
 
-// The request back from those arguments; nothing when they are not such a list.
+// The request back from those arguments; nothing when they are not such a
+// list (a calculation time beyond what the system clock holds included).
 std::optional<ReportRequest> ParseReportArguments(const std::vector<std::string>& args);
 
 // gasflow-report's exit statuses.
