@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 #include "platform/OutputPath.h"
+#include "platform/RegularFile.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -61,15 +62,15 @@ std::string ReadWholeFile(const fs::path& path) {
         }
         throw FileError("The template '" + Shown(path) + "' does not exist");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw FileError("The template '" + Shown(path) + "' cannot be read");
+    // Read through the stream, never through its buffer directly: a failing
+    // device then sets the stream's error state with the system's reason,
+    // where a buffer throws the C++ library's own words.
+    constexpr std::size_t MaxTemplateBytes = std::size_t{64} << 20;
+    try {
+        return platform::ReadWholeFile(path, MaxTemplateBytes);
+    } catch (const FileError& e) {
+        throw FileError("The template '" + Shown(path) + "' cannot be read: " + e.what(), e.code());
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw FileError("The template '" + Shown(path) + "' cannot be read");
-    }
-    return bytes;
 }
 
 // --- zip package ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "archive/ArchiveJob.h"
 #include "archive/ArchiveReader.h"
 #include "archive/ArchiveTotals.h"
+#include "platform/CodePage.h"
 #include "state/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,22 @@ TEST(ArchiveBoundsTest, ALineOverTheBoundIsExcludedAndTheOthersRead) {
     // A header over the bound is no header.
     std::istringstream in(std::string(MaxLineBytes + 1, 't') + "\n" + good1);
     EXPECT_THROW(ArchiveReader(in, 3600), ArchiveError);
+}
+
+TEST(ArchiveBoundsTest, AHeaderWithoutDelimiterIsShownInWholeLetters) {
+    std::string header = "x";
+    for (int i = 0; i < 60; ++i) {
+        header += "в"; // two bytes each: byte 80 lies inside a letter
+    }
+    std::istringstream in(header + "\n");
+    try {
+        ArchiveReader reader(in, 3600);
+        ADD_FAILURE() << "a header without delimiter was read";
+    } catch (const ArchiveError& e) {
+        const std::string text = e.what();
+        EXPECT_TRUE(codepage::IsValidUtf8(text)) << text;
+        EXPECT_NE(text.find("\"" + header.substr(0, 79) + "…\""), std::string::npos) << text;
+    }
 }
 
 ArchiveRecord OkRecord(long long line, double volume, double interval) {
