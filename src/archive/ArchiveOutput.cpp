@@ -1,4 +1,5 @@
 #include "archive/ArchiveOutput.h"
+#include "archive/SumText.h"
 
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
@@ -65,11 +66,11 @@ std::string JsonTimeOrNull(const std::optional<WallSeconds>& time) {
 } // namespace
 
 std::string TotalsText(const Sums& totals, char separator) {
-    std::string line =
-        "Итого: объём " + text::ShortestText(static_cast<double>(totals.volume), separator) +
-        " м3; записей " + std::to_string(totals.records) + ", из них исключено " +
-        std::to_string(totals.excluded) + " общей длительностью " +
-        text::ShortestText(static_cast<double>(totals.excludedSeconds), separator) + " с";
+    std::string line = "Итого: объём " + SumText(totals.volume, totals.volumeDecimals, separator) +
+                       " м3; записей " + std::to_string(totals.records) + ", из них исключено " +
+                       std::to_string(totals.excluded) + " общей длительностью " +
+                       text::ShortestText(static_cast<double>(totals.excludedSeconds), separator) +
+                       " с";
     if (totals.first) {
         line += "; с " + FormatWallTime(*totals.first) + " по " + FormatWallTime(*totals.last);
     }
@@ -102,6 +103,9 @@ void ArchiveOutput::Begin() {
 void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) {
     const bool computed = !record.readFault;
     const bool ok = record.status == RecordStatus::Ok;
+    if (ok) {
+        cumulativeDecimals_ = SumDecimals(cumulativeDecimals_, ShownDecimals(record.volumeText));
+    }
     if (format_ == OutputFormat::Csv) {
         out_ << record.line << ';' << CsvField(TimeText(record)) << ';'
              << (record.inTimeline ? text::ShortestText(record.interval, separator_) : "");
@@ -114,7 +118,7 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
              << CsvField(record.message) << ';'
              << (ok ? text::ShortestText(record.qc, separator_) : "") << ';'
              << (computed ? CsvField(record.volumeText) : "") << ';'
-             << text::ShortestText(static_cast<double>(cumulative), separator_) << ';'
+             << SumText(cumulative, cumulativeDecimals_, separator_) << ';'
              << CsvField(JoinedWarnings(record.warnings)) << "\r\n";
         return;
     }
@@ -135,7 +139,7 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
          << (record.message.empty() ? "null" : text::JsonString(record.message))
          << ", \"qc\": " << (ok ? text::ShortestText(record.qc) : "null")
          << ", \"volume\": " << (computed ? text::JsonString(record.volumeText) : "null")
-         << ", \"cumulative\": " << text::ShortestText(static_cast<double>(cumulative))
+         << ", \"cumulative\": " << SumText(cumulative, cumulativeDecimals_, '.')
          << ", \"warnings\": [";
     for (std::size_t i = 0; i < record.warnings.size(); ++i) {
         out_ << (i ? ", " : "") << text::JsonString(record.warnings[i]);
@@ -146,14 +150,13 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
 void ArchiveOutput::Row(const GroupRow& row) {
     const Sums& s = row.sums;
     if (format_ == OutputFormat::Csv) {
-        out_ << FormatWallTime(row.start) << ';'
-             << text::ShortestText(static_cast<double>(s.volume), separator_) << ';' << s.records
-             << ';' << s.excluded << ';'
+        out_ << FormatWallTime(row.start) << ';' << SumText(s.volume, s.volumeDecimals, separator_)
+             << ';' << s.records << ';' << s.excluded << ';'
              << text::ShortestText(static_cast<double>(s.excludedSeconds), separator_) << "\r\n";
         return;
     }
     out_ << "{\"start\": " << text::JsonString(FormatWallTime(row.start))
-         << ", \"volume\": " << text::ShortestText(static_cast<double>(s.volume))
+         << ", \"volume\": " << SumText(s.volume, s.volumeDecimals, '.')
          << ", \"records\": " << s.records << ", \"excluded\": " << s.excluded
          << ", \"excluded_seconds\": " << text::ShortestText(static_cast<double>(s.excludedSeconds))
          << "}\n";
@@ -163,7 +166,7 @@ void ArchiveOutput::Totals(const Sums& totals) {
     if (format_ != OutputFormat::Json) {
         return;
     }
-    out_ << "{\"totals\": {\"volume\": " << text::ShortestText(static_cast<double>(totals.volume))
+    out_ << "{\"totals\": {\"volume\": " << SumText(totals.volume, totals.volumeDecimals, '.')
          << ", \"records\": " << totals.records << ", \"excluded\": " << totals.excluded
          << ", \"excluded_seconds\": "
          << text::ShortestText(static_cast<double>(totals.excludedSeconds))

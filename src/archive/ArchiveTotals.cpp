@@ -1,4 +1,5 @@
 #include "archive/ArchiveTotals.h"
+#include "archive/SumText.h"
 
 #include "platform/NumberText.h"
 
@@ -31,6 +32,7 @@ void Sums::Add(const ArchiveRecord& record) {
     } else {
         volume += record.volume;
         CheckSum(volume, record, "сумма объёмов");
+        volumeDecimals = SumDecimals(volumeDecimals, ShownDecimals(record.volumeText));
     }
     if (record.inTimeline) {
         if (!first) {
