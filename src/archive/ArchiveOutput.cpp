@@ -106,45 +106,94 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
     if (ok) {
         cumulativeDecimals_ = SumDecimals(cumulativeDecimals_, ShownDecimals(record.volumeText));
     }
+    // The line is made in one reused buffer and handed to the stream whole:
+    // one stream call per record instead of one per piece.
+    std::string& line = line_;
+    line.clear();
     if (format_ == OutputFormat::Csv) {
-        out_ << record.line << ';' << CsvField(TimeText(record)) << ';'
-             << (record.inTimeline ? text::ShortestText(record.interval, separator_) : "");
+        line += std::to_string(record.line);
+        line += ';';
+        line += CsvField(TimeText(record));
+        line += ';';
+        if (record.inTimeline) {
+            line += text::ShortestText(record.interval, separator_);
+        }
         for (int i = 1; i < ColumnCount; ++i) {
             if (layout_.fieldOf[i] >= 0) {
-                out_ << ';' << CsvField(InputAsRead(record, static_cast<Column>(i), separator_));
+                line += ';';
+                line += CsvField(InputAsRead(record, static_cast<Column>(i), separator_));
             }
         }
-        out_ << ';' << StatusCode(record.status) << ';' << CsvField(record.reason) << ';'
-             << CsvField(record.message) << ';'
-             << (ok ? text::ShortestText(record.qc, separator_) : "") << ';'
-             << (computed ? CsvField(record.volumeText) : "") << ';'
-             << SumText(cumulative, cumulativeDecimals_, separator_) << ';'
-             << CsvField(JoinedWarnings(record.warnings)) << "\r\n";
+        line += ';';
+        line += StatusCode(record.status);
+        line += ';';
+        line += CsvField(record.reason);
+        line += ';';
+        line += CsvField(record.message);
+        line += ';';
+        if (ok) {
+            line += text::ShortestText(record.qc, separator_);
+        }
+        line += ';';
+        if (computed) {
+            line += CsvField(record.volumeText);
+        }
+        line += ';';
+        line += SumText(cumulative, cumulativeDecimals_, separator_);
+        line += ';';
+        line += CsvField(JoinedWarnings(record.warnings));
+        line += "\r\n";
+        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
         return;
     }
-    out_ << "{\"line\": " << record.line << ", \"time\": " << JsonTimeOrNull(record.time)
-         << ", \"interval\": " << (record.inTimeline ? text::ShortestText(record.interval) : "null")
-         << ", \"inputs\": {";
+    line += "{\"line\": ";
+    line += std::to_string(record.line);
+    line += ", \"time\": ";
+    line += JsonTimeOrNull(record.time);
+    line += ", \"interval\": ";
+    line += record.inTimeline ? text::ShortestText(record.interval) : "null";
+    line += ", \"inputs\": {";
     bool first = true;
     for (int i = 1; i < ColumnCount; ++i) {
         if (layout_.fieldOf[i] >= 0) {
-            out_ << (first ? "" : ", ") << text::JsonString(ColumnKey(static_cast<Column>(i)))
-                 << ": " << text::JsonString(record.texts[i]);
+            line += first ? "" : ", ";
+            text::AppendJsonString(line, ColumnKey(static_cast<Column>(i)));
+            line += ": ";
+            text::AppendJsonString(line, record.texts[i]);
             first = false;
         }
     }
-    out_ << "}, \"status\": \"" << StatusCode(record.status)
-         << "\", \"reason\": " << (record.reason.empty() ? "null" : text::JsonString(record.reason))
-         << ", \"message\": "
-         << (record.message.empty() ? "null" : text::JsonString(record.message))
-         << ", \"qc\": " << (ok ? text::ShortestText(record.qc) : "null")
-         << ", \"volume\": " << (computed ? text::JsonString(record.volumeText) : "null")
-         << ", \"cumulative\": " << SumText(cumulative, cumulativeDecimals_, '.')
-         << ", \"warnings\": [";
-    for (std::size_t i = 0; i < record.warnings.size(); ++i) {
-        out_ << (i ? ", " : "") << text::JsonString(record.warnings[i]);
+    line += "}, \"status\": \"";
+    line += StatusCode(record.status);
+    line += "\", \"reason\": ";
+    if (record.reason.empty()) {
+        line += "null";
+    } else {
+        text::AppendJsonString(line, record.reason);
     }
-    out_ << "]}\n";
+    line += ", \"message\": ";
+    if (record.message.empty()) {
+        line += "null";
+    } else {
+        text::AppendJsonString(line, record.message);
+    }
+    line += ", \"qc\": ";
+    line += ok ? text::ShortestText(record.qc) : "null";
+    line += ", \"volume\": ";
+    if (computed) {
+        text::AppendJsonString(line, record.volumeText);
+    } else {
+        line += "null";
+    }
+    line += ", \"cumulative\": ";
+    line += SumText(cumulative, cumulativeDecimals_, '.');
+    line += ", \"warnings\": [";
+    for (std::size_t i = 0; i < record.warnings.size(); ++i) {
+        line += i ? ", " : "";
+        text::AppendJsonString(line, record.warnings[i]);
+    }
+    line += "]}\n";
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 void ArchiveOutput::Row(const GroupRow& row) {

@@ -43,6 +43,7 @@ private:
     ArchiveLayout layout_;
     char separator_;
     int cumulativeDecimals_ = 0; // of the volumes summed into the cumulative volume
+    std::string line_;           // the record's line, reused from record to record
 };
 
 // Volume sums (the cumulative volume, the rows, the totals) are written with

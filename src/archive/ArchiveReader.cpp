@@ -1,6 +1,7 @@
 #include "archive/ArchiveReader.h"
 #include "archive/FieldText.h"
 
+#include "platform/CodePage.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -182,8 +183,15 @@ void ArchiveReader::ReadRecord(const std::string& bytes, ArchiveRecord& record) 
                   std::to_string(MaxLineBytes) + " байт; она не прочитана");
         return;
     }
-    const std::string line = LineToUtf8(bytes, layout_.encoding);
-    SplitFields(line, layout_.delimiter, fields_);
+    // A line that is UTF-8 already (ASCII, or valid UTF-8 in a UTF-8 file) is
+    // split where it lies; only a Windows-1251 one is converted first.
+    const bool asRead = std::all_of(bytes.begin(), bytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
+                        (layout_.encoding == Encoding::Utf8 && codepage::IsValidUtf8(bytes));
+    if (!asRead) {
+        converted_ = LineToUtf8(bytes, layout_.encoding);
+    }
+    SplitFields(asRead ? bytes : converted_, layout_.delimiter, fields_);
 
     for (std::size_t i = static_cast<std::size_t>(layout_.namedFields); i < fields_.size(); ++i) {
         if (!TrimBlanks(fields_[i]).empty()) {

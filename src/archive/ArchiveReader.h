@@ -58,6 +58,7 @@ private:
     bool lineTooLong_ = false;     // the line last read passed MaxLineBytes
     std::uint64_t lineLength_ = 0; // its length in bytes
     std::vector<std::string> fields_;
+    std::string converted_; // a Windows-1251 line in UTF-8, reused from line to line
 
     // Records read but not yet given: the record whose interval waits for the
     // next time (at openIndex_, -1 when none), and the unreadable lines after

@@ -34,6 +34,9 @@ struct RunOptions {
     // False: rows 2 to 40 of the results table keep their reset texts; the
     // records and the volume text are filled as always.
     bool showResults = true;
+    // False: the findings carry their codes, quantities and figures but no
+    // message texts (an archive's record shows only the codes).
+    bool findingTexts = true;
 };
 
 enum class RunStatus {
