@@ -209,11 +209,25 @@ namespace {
 // and that file's path. Throws FileError for a target that is no regular
 // file or that its owner protected from writing (renaming would replace it).
 fs::file_status ReplaceableTarget(const fs::path& output, fs::path& target) {
-    target = RequireRegularOutput(output);
+    target = OutputTarget(output);
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
-    if (fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
-        Fail(target, AccessDenied);
+    if (fs::exists(status)) {
+        if (fs::is_directory(status)) {
+#ifdef _WIN32
+            Fail(target, AccessDenied);
+#else
+            Fail(target, EISDIR);
+#endif
+        }
+        if (!fs::is_regular_file(status)) {
+            throw FileError("Cannot create file \"" + codepage::PathToUtf8(target) +
+                                "\". Not a regular file (a FIFO, a device or a socket)",
+                            EINVAL);
+        }
+        if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+            Fail(target, AccessDenied);
+        }
     }
     return status;
 }

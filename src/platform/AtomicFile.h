@@ -20,9 +20,10 @@ enum class Durability { FlushedToDisk, RenameOnly };
 
 // Replaces the file `target` by `bytes` as above. A symbolic link is followed
 // and the file it leads to replaced (the link stays); a target that is no
-// regular file (a folder, a FIFO, a device, a socket) is refused
-// (RequireRegularOutput, platform/OutputPath.h), and so is an existing target
-// that is read-only (no owner write permission).
+// regular file (a folder, a FIFO, a device, a socket) is refused (for the
+// last three with the reason "Not a regular file (a FIFO, a device or a
+// socket)"), and so is an existing target that is read-only (no owner write
+// permission).
 // Throws FileError "Cannot create file "<target>". <reason>" with the
 // operating system's own reason (errno text, or GetLastError text on Windows)
 // and that error number as code(); the target is then unchanged.
