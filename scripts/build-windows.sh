@@ -71,10 +71,12 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 echo "-- gasflow for Windows"
 cmake -S "$source_dir" -B "$build/gasflow" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
-    -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF -DZLIB_USE_STATIC_LIBS=ON
+    -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF \
+    -DZLIB_LIBRARY_RELEASE="$(x86_64-w64-mingw32-g++-posix -print-file-name=libz.a)"
 cmake --build "$build/gasflow" -j"$jobs"
 # A stock Windows has only its own DLLs: every program imports nothing else
-# (zlib, the C++ runtime and the threads library are linked in).
+# (zlib, its static archive named above, the C++ runtime and the threads
+# library are linked in).
 bash "$source_dir/scripts/check-windows-imports.sh" "$build"/gasflow/bin/*.exe
 # One check is left out on Windows: differential_tests holds reference bits
 # from glibc's libm, and the extended-precision exp and log of mingw-w64

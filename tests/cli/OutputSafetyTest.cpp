@@ -20,6 +20,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifndef _WIN32
@@ -214,7 +215,8 @@ TEST_F(OutputSafetyTest, AFullOutputIsAnErrorNeverASuccess) {
         std::ostream output(&disk);
         EXPECT_EQ(Run(c.args, output), ExitError);
         EXPECT_TRUE(Contains(err.str(), "вывод не записан")) << err.str();
-        EXPECT_TRUE(Contains(err.str(), testing_support::WriteErrorText(ENOSPC))) << err.str();
+        // The stream's failure comes as an errno value on every platform.
+        EXPECT_TRUE(Contains(err.str(), std::generic_category().message(ENOSPC))) << err.str();
     }
 }
 
