@@ -71,8 +71,13 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 echo "-- gasflow for Windows"
 cmake -S "$source_dir" -B "$build/gasflow" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
-    -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF
+    -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF \
+    -DZLIB_LIBRARY_RELEASE="$(x86_64-w64-mingw32-g++-posix -print-file-name=libz.a)"
 cmake --build "$build/gasflow" -j"$jobs"
+# A stock Windows has only its own DLLs: every program imports nothing else
+# (zlib, its static archive named above, the C++ runtime and the threads
+# library are linked in).
+bash "$source_dir/scripts/check-windows-imports.sh" "$build"/gasflow/bin/*.exe
 # One check is left out on Windows: differential_tests. Every result bit
 # of its 100000 inputs is the same as on Linux (the calculation's
 # transcendental functions are correctly rounded), but 6 inputs whose flow
@@ -113,8 +118,16 @@ echo "gasflow-calc installed on Windows: data from share\\gasflow, listings in $
 
 # The same figures as on Linux: the Windows program's output on every example
 # must equal, byte for byte (line ends aside), that of the Linux build of
-# scripts/test.sh when there is one.
+# scripts/test.sh, or, when there is none, of one made here.
 native=$source_dir/build/bin/gasflow-calc
+if [ ! -x "$native" ]; then
+    echo "-- gasflow-calc for Linux, to compare with"
+    cmake -S "$source_dir" -B "$build/linux" -DCMAKE_BUILD_TYPE=Release \
+        -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF >"$build/linux.log" 2>&1 &&
+        cmake --build "$build/linux" --target gasflow-calc -j"$jobs" >>"$build/linux.log" 2>&1 ||
+        { tail -50 "$build/linux.log"; echo "FAIL: no Linux build to compare with" >&2; exit 1; }
+    native=$build/linux/bin/gasflow-calc
+fi
 if [ -x "$native" ]; then
     for format in json text; do
         args=(--format "$format" --decimal-separator , examples/*.kvr)

@@ -19,7 +19,7 @@ fi
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASFLOW_FUZZ=ON \
     -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF
-targets=(open_run number_text workbook)
+targets=(open_run number_text workbook archive)
 cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/findings"

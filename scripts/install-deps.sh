@@ -23,17 +23,16 @@ for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 # Debian's source packages (libzip and pugixml, which the Windows build
-# compiles with mingw-w64) need a deb-src entry.
+# compiles with mingw-w64) need a deb-src entry: the same archive, suite,
+# components and key as the machine's own deb entry (scripts/deb-src-entry.sh).
 update=false
-if ! grep -Eqs '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/*; then
-    cat >/etc/apt/sources.list.d/gasflow-deb-src.sources <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-    update=true
+if entry=$(bash "$(dirname "$0")/deb-src-entry.sh"); then
+    if [ -n "$entry" ]; then
+        printf '%s\n' "$entry" >/etc/apt/sources.list.d/gasflow-deb-src.sources
+        update=true
+    fi
+else
+    echo "install-deps: no deb-src entry added; the Windows build needs one" >&2
 fi
 if [ ${#missing[@]} -gt 0 ] || [ "$update" = true ]; then
     export DEBIAN_FRONTEND=noninteractive

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace gasflow::archive {
 
@@ -29,6 +30,11 @@ struct JobOptions {
     std::function<void(const JobProgress&)> progress;
     // When set and true, the job stops after the batch in work (checked between batches).
     const std::atomic<bool>* cancel = nullptr;
+    // Called once, on the calling thread, when the system refuses to create
+    // all the threads asked for: the job goes on with `started` of `asked`
+    // (the calling thread computes in place of the one refused); `reason` is
+    // the system's text.
+    std::function<void(int started, int asked, const std::string& reason)> threadShortfall;
 };
 
 // Reads every record of `reader`, computes those that were read over `base`
@@ -37,9 +43,14 @@ struct JobOptions {
 bool RunArchiveJob(const calc::CalcState& base, ArchiveReader& reader, const JobOptions& options,
                    const std::function<void(const ArchiveRecord&)>& sink);
 
+// Test seam: while `threads` is not negative, the job can create at most
+// that many threads; creating one more fails as the system's refusal would.
+void SetInjectedThreadLimit(int threads);
+
 // The interval [s] of a last record without a period of its own: the
 // measurement period of the parameter vector in seconds (slot 12 in the unit
-// of slot 19), 0 for a unit the list does not cover.
+// of slot 19), 0 for a unit the list does not cover. Throws ArchiveError for
+// a period whose seconds no double holds (or that is not a number).
 double ParamFilePeriodSeconds(const state::ParamVectorType& vector);
 
 } // namespace gasflow::archive

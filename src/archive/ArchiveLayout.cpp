@@ -111,9 +111,17 @@ char DetectDelimiter(std::string_view headerLine) {
         }
     }
     if (best == 0) {
+        // The first 80 bytes, cut back to the start of a letter: the message
+        // never ends in half a UTF-8 sequence.
+        std::size_t shown = std::min<std::size_t>(headerLine.size(), 80);
+        while (shown > 0 && shown < headerLine.size() &&
+               (static_cast<unsigned char>(headerLine[shown]) & 0xC0u) == 0x80u) {
+            --shown;
+        }
         throw ArchiveError("В строке заголовка архива нет разделителя столбцов (';', табуляция "
                            "или ','): \"" +
-                           std::string(headerLine.substr(0, 80)) + "\"");
+                           std::string(headerLine.substr(0, shown)) +
+                           (shown < headerLine.size() ? "…" : "") + "\"");
     }
     return best;
 }

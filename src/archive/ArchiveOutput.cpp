@@ -1,4 +1,5 @@
 #include "archive/ArchiveOutput.h"
+#include "archive/SumText.h"
 
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
@@ -65,11 +66,11 @@ std::string JsonTimeOrNull(const std::optional<WallSeconds>& time) {
 } // namespace
 
 std::string TotalsText(const Sums& totals, char separator) {
-    std::string line =
-        "Итого: объём " + text::ShortestText(static_cast<double>(totals.volume), separator) +
-        " м3; записей " + std::to_string(totals.records) + ", из них исключено " +
-        std::to_string(totals.excluded) + " общей длительностью " +
-        text::ShortestText(static_cast<double>(totals.excludedSeconds), separator) + " с";
+    std::string line = "Итого: объём " + SumText(totals.volume, totals.volumeDecimals, separator) +
+                       " м3; записей " + std::to_string(totals.records) + ", из них исключено " +
+                       std::to_string(totals.excluded) + " общей длительностью " +
+                       text::ShortestText(static_cast<double>(totals.excludedSeconds), separator) +
+                       " с";
     if (totals.first) {
         line += "; с " + FormatWallTime(*totals.first) + " по " + FormatWallTime(*totals.last);
     }
@@ -105,58 +106,109 @@ void ArchiveOutput::Begin(const std::vector<std::pair<std::string, std::string>>
 void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) {
     const bool computed = !record.readFault;
     const bool ok = record.status == RecordStatus::Ok;
+    if (ok) {
+        cumulativeDecimals_ = SumDecimals(cumulativeDecimals_, ShownDecimals(record.volumeText));
+    }
+    // The line is made in one reused buffer and handed to the stream whole:
+    // one stream call per record instead of one per piece.
+    std::string& line = line_;
+    line.clear();
     if (format_ == OutputFormat::Csv) {
-        out_ << record.line << ';' << CsvField(TimeText(record)) << ';'
-             << (record.inTimeline ? text::ShortestText(record.interval, separator_) : "");
+        line += std::to_string(record.line);
+        line += ';';
+        line += CsvField(TimeText(record));
+        line += ';';
+        if (record.inTimeline) {
+            line += text::ShortestText(record.interval, separator_);
+        }
         for (int i = 1; i < ColumnCount; ++i) {
             if (layout_.fieldOf[i] >= 0) {
-                out_ << ';' << CsvField(InputAsRead(record, static_cast<Column>(i), separator_));
+                line += ';';
+                line += CsvField(InputAsRead(record, static_cast<Column>(i), separator_));
             }
         }
-        out_ << ';' << StatusCode(record.status) << ';' << CsvField(record.reason) << ';'
-             << CsvField(record.message) << ';'
-             << (ok ? text::ShortestText(record.qc, separator_) : "") << ';'
-             << (computed ? CsvField(record.volumeText) : "") << ';'
-             << text::ShortestText(static_cast<double>(cumulative), separator_) << ';'
-             << CsvField(JoinedWarnings(record.warnings)) << "\r\n";
+        line += ';';
+        line += StatusCode(record.status);
+        line += ';';
+        line += CsvField(record.reason);
+        line += ';';
+        line += CsvField(record.message);
+        line += ';';
+        if (ok) {
+            line += text::ShortestText(record.qc, separator_);
+        }
+        line += ';';
+        if (computed) {
+            line += CsvField(record.volumeText);
+        }
+        line += ';';
+        line += SumText(cumulative, cumulativeDecimals_, separator_);
+        line += ';';
+        line += CsvField(JoinedWarnings(record.warnings));
+        line += "\r\n";
+        out_.write(line.data(), static_cast<std::streamsize>(line.size()));
         return;
     }
-    out_ << "{\"line\": " << record.line << ", \"time\": " << JsonTimeOrNull(record.time)
-         << ", \"interval\": " << (record.inTimeline ? text::ShortestText(record.interval) : "null")
-         << ", \"inputs\": {";
+    line += "{\"line\": ";
+    line += std::to_string(record.line);
+    line += ", \"time\": ";
+    line += JsonTimeOrNull(record.time);
+    line += ", \"interval\": ";
+    line += record.inTimeline ? text::ShortestText(record.interval) : "null";
+    line += ", \"inputs\": {";
     bool first = true;
     for (int i = 1; i < ColumnCount; ++i) {
         if (layout_.fieldOf[i] >= 0) {
-            out_ << (first ? "" : ", ") << text::JsonString(ColumnKey(static_cast<Column>(i)))
-                 << ": " << text::JsonString(record.texts[i]);
+            line += first ? "" : ", ";
+            text::AppendJsonString(line, ColumnKey(static_cast<Column>(i)));
+            line += ": ";
+            text::AppendJsonString(line, record.texts[i]);
             first = false;
         }
     }
-    out_ << "}, \"status\": \"" << StatusCode(record.status)
-         << "\", \"reason\": " << (record.reason.empty() ? "null" : text::JsonString(record.reason))
-         << ", \"message\": "
-         << (record.message.empty() ? "null" : text::JsonString(record.message))
-         << ", \"qc\": " << (ok ? text::ShortestText(record.qc) : "null")
-         << ", \"volume\": " << (computed ? text::JsonString(record.volumeText) : "null")
-         << ", \"cumulative\": " << text::ShortestText(static_cast<double>(cumulative))
-         << ", \"warnings\": [";
-    for (std::size_t i = 0; i < record.warnings.size(); ++i) {
-        out_ << (i ? ", " : "") << text::JsonString(record.warnings[i]);
+    line += "}, \"status\": \"";
+    line += StatusCode(record.status);
+    line += "\", \"reason\": ";
+    if (record.reason.empty()) {
+        line += "null";
+    } else {
+        text::AppendJsonString(line, record.reason);
     }
-    out_ << "]}\n";
+    line += ", \"message\": ";
+    if (record.message.empty()) {
+        line += "null";
+    } else {
+        text::AppendJsonString(line, record.message);
+    }
+    line += ", \"qc\": ";
+    line += ok ? text::ShortestText(record.qc) : "null";
+    line += ", \"volume\": ";
+    if (computed) {
+        text::AppendJsonString(line, record.volumeText);
+    } else {
+        line += "null";
+    }
+    line += ", \"cumulative\": ";
+    line += SumText(cumulative, cumulativeDecimals_, '.');
+    line += ", \"warnings\": [";
+    for (std::size_t i = 0; i < record.warnings.size(); ++i) {
+        line += i ? ", " : "";
+        text::AppendJsonString(line, record.warnings[i]);
+    }
+    line += "]}\n";
+    out_.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 void ArchiveOutput::Row(const GroupRow& row) {
     const Sums& s = row.sums;
     if (format_ == OutputFormat::Csv) {
-        out_ << FormatWallTime(row.start) << ';'
-             << text::ShortestText(static_cast<double>(s.volume), separator_) << ';' << s.records
-             << ';' << s.excluded << ';'
+        out_ << FormatWallTime(row.start) << ';' << SumText(s.volume, s.volumeDecimals, separator_)
+             << ';' << s.records << ';' << s.excluded << ';'
              << text::ShortestText(static_cast<double>(s.excludedSeconds), separator_) << "\r\n";
         return;
     }
     out_ << "{\"start\": " << text::JsonString(FormatWallTime(row.start))
-         << ", \"volume\": " << text::ShortestText(static_cast<double>(s.volume))
+         << ", \"volume\": " << SumText(s.volume, s.volumeDecimals, '.')
          << ", \"records\": " << s.records << ", \"excluded\": " << s.excluded
          << ", \"excluded_seconds\": " << text::ShortestText(static_cast<double>(s.excludedSeconds))
          << "}\n";
@@ -166,7 +218,7 @@ void ArchiveOutput::Totals(const Sums& totals) {
     if (format_ != OutputFormat::Json) {
         return;
     }
-    out_ << "{\"totals\": {\"volume\": " << text::ShortestText(static_cast<double>(totals.volume))
+    out_ << "{\"totals\": {\"volume\": " << SumText(totals.volume, totals.volumeDecimals, '.')
          << ", \"records\": " << totals.records << ", \"excluded\": " << totals.excluded
          << ", \"excluded_seconds\": "
          << text::ShortestText(static_cast<double>(totals.excludedSeconds))

@@ -46,7 +46,13 @@ private:
     Grouping grouping_;
     ArchiveLayout layout_;
     char separator_;
+    int cumulativeDecimals_ = 0; // of the volumes summed into the cumulative volume
+    std::string line_;           // the record's line, reused from record to record
 };
+
+// Volume sums (the cumulative volume, the rows, the totals) are written with
+// the decimals of the volumes they sum (SumText.h): the exact decimal sum of
+// the volumes as shown.
 
 // The totals for the user, one line: the volume, the records, how many were
 // excluded and for how long, and the first and last time.

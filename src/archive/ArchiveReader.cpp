@@ -1,6 +1,7 @@
 #include "archive/ArchiveReader.h"
 #include "archive/FieldText.h"
 
+#include "platform/CodePage.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -47,6 +48,10 @@ ArchiveReader::ArchiveReader(std::istream& in, double lastInterval)
     // The header is the first line that is not empty.
     bool found = false;
     while (ReadLine(header)) {
+        if (lineTooLong_) {
+            throw ArchiveError("Строка заголовка " + std::to_string(lineNumber_) +
+                               " длиннее предела в " + std::to_string(MaxLineBytes) + " байт");
+        }
         if (lineNumber_ == 1 && header.size() >= 2 &&
             ((header[0] == '\xFF' && header[1] == '\xFE') ||
              (header[0] == '\xFE' && header[1] == '\xFF'))) {
@@ -74,16 +79,47 @@ ArchiveReader::ArchiveReader(std::istream& in, double lastInterval)
 }
 
 bool ArchiveReader::ReadLine(std::string& line) {
-    if (!std::getline(in_, line)) {
+    // The line is taken in pieces, so that one longer than MaxLineBytes is
+    // skipped to its end without ever being held whole.
+    line.clear();
+    lineTooLong_ = false;
+    std::uint64_t length = 0;
+    bool newline = false;
+    char piece[4096];
+    for (;;) {
+        in_.get(piece, sizeof piece, '\n');
+        const auto count = static_cast<std::size_t>(in_.gcount());
+        length += count;
+        if (!lineTooLong_ && line.size() + count > MaxLineBytes) {
+            lineTooLong_ = true;
+            line.clear();
+        }
+        if (!lineTooLong_) {
+            line.append(piece, count);
+        }
         if (in_.bad()) {
             // A read that failed is no end of the archive: the job stops.
             throw ArchiveError("Архив не дочитан: ошибка чтения после строки " +
                                std::to_string(lineNumber_));
         }
+        if (in_.eof()) {
+            break;
+        }
+        if (in_.fail()) {
+            in_.clear(); // nothing before the line feed
+        }
+        if (in_.peek() == '\n') {
+            in_.ignore();
+            newline = true;
+            break;
+        }
+    }
+    if (length == 0 && !newline) {
         return false;
     }
     ++lineNumber_;
-    bytesRead_ += line.size() + 1;
+    bytesRead_ += length + (newline ? 1 : 0);
+    lineLength_ = length;
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
@@ -141,8 +177,21 @@ void ArchiveReader::ReadNumbers(ArchiveRecord& record) {
 void ArchiveReader::ReadRecord(const std::string& bytes, ArchiveRecord& record) {
     record = ArchiveRecord{};
     record.line = lineNumber_;
-    const std::string line = LineToUtf8(bytes, layout_.encoding);
-    SplitFields(line, layout_.delimiter, fields_);
+    if (lineTooLong_) {
+        Fault(record, "line-too-long",
+              "строка длиной " + std::to_string(lineLength_) + " байт длиннее предела в " +
+                  std::to_string(MaxLineBytes) + " байт; она не прочитана");
+        return;
+    }
+    // A line that is UTF-8 already (ASCII, or valid UTF-8 in a UTF-8 file) is
+    // split where it lies; only a Windows-1251 one is converted first.
+    const bool asRead = std::all_of(bytes.begin(), bytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
+                        (layout_.encoding == Encoding::Utf8 && codepage::IsValidUtf8(bytes));
+    if (!asRead) {
+        converted_ = LineToUtf8(bytes, layout_.encoding);
+    }
+    SplitFields(asRead ? bytes : converted_, layout_.delimiter, fields_);
 
     for (std::size_t i = static_cast<std::size_t>(layout_.namedFields); i < fields_.size(); ++i) {
         if (!TrimBlanks(fields_[i]).empty()) {
@@ -267,7 +316,7 @@ bool ArchiveReader::Next(ArchiveRecord& record) {
             CloseOpen(lastInterval_);
             break;
         }
-        if (TrimBlanks(bytes).empty()) {
+        if (TrimBlanks(bytes).empty() && !lineTooLong_) {
             continue;
         }
         ArchiveRecord read;

@@ -8,6 +8,7 @@
 #include "archive/ArchiveLayout.h"
 #include "archive/ArchiveRecord.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <istream>
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace gasflow::archive {
+
+// Bytes a line may have; a longer line is skipped to its end without being
+// held whole and comes as a faulty record ("line-too-long").
+inline constexpr std::size_t MaxLineBytes = std::size_t{1} << 20;
 
 class ArchiveReader {
 public:
@@ -50,7 +55,10 @@ private:
     char decimalSeparator_ = 0; // 0 until a number with a separator is seen
     long long lineNumber_ = 0;
     std::uint64_t bytesRead_ = 0;
+    bool lineTooLong_ = false;     // the line last read passed MaxLineBytes
+    std::uint64_t lineLength_ = 0; // its length in bytes
     std::vector<std::string> fields_;
+    std::string converted_; // a Windows-1251 line in UTF-8, reused from line to line
 
     // Records read but not yet given: the record whose interval waits for the
     // next time (at openIndex_, -1 when none), and the unreadable lines after

@@ -1,14 +1,38 @@
 #include "archive/ArchiveTotals.h"
+#include "archive/SumText.h"
+
+#include "platform/NumberText.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace gasflow::archive {
+
+namespace {
+
+// Stops the job when a sum leaves what the outputs can write as a number.
+void CheckSum(long double sum, const ArchiveRecord& record, const char* what) {
+    if (!(std::fabs(sum) <= std::numeric_limits<double>::max())) {
+        throw ArchiveError("Строка " + std::to_string(record.line) + ": " + what +
+                           " с этой записью больше наибольшего числа (" +
+                           text::ShortestText(std::numeric_limits<double>::max()) +
+                           "); пересчёт остановлен");
+    }
+}
+
+} // namespace
 
 void Sums::Add(const ArchiveRecord& record) {
     ++records;
     if (record.Excluded()) {
         ++excluded;
         excludedSeconds += record.interval;
+        CheckSum(excludedSeconds, record, "длительность исключённых записей");
     } else {
         volume += record.volume;
+        CheckSum(volume, record, "сумма объёмов");
+        volumeDecimals = SumDecimals(volumeDecimals, ShownDecimals(record.volumeText));
     }
     if (record.inTimeline) {
         if (!first) {

@@ -19,9 +19,12 @@ struct Sums {
     long double volume = 0; // [m³]
     std::uint64_t records = 0;
     std::uint64_t excluded = 0;
-    long double excludedSeconds = 0;        // total interval of the excluded records [s]
+    long double excludedSeconds = 0; // total interval of the excluded records [s]
+    int volumeDecimals = 0; // decimals the summed volume texts show (SumText.h), -1: not all fixed
     std::optional<WallSeconds> first, last; // times of the first and last record of the time line
 
+    // Throws ArchiveError naming the record when the volume or the excluded
+    // time grows past the largest double (no output could write it).
     void Add(const ArchiveRecord& record);
 };
 

@@ -1,7 +1,9 @@
 #include "archive/ArchiveWorkbook.h"
 
 #include "files/Workbook.h"
+#include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/OutputPath.h"
 
 namespace gasflow::archive {
 
@@ -40,6 +42,8 @@ void WriteInputsBlock(xlsx::Workbook& book, int row,
 void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
                           const std::filesystem::path& templatePath,
                           const std::filesystem::path& output) {
+    platform::CheckOutputPath(output, {codepage::PathFromUtf8(input.paramFileName),
+                                       codepage::PathFromUtf8(input.archiveName), templatePath});
     const std::vector<ArchiveRecord>& records = *input.records;
     if (HeadingRow + records.size() + input.days.size() + input.inputs.size() + 5 > SheetRows) {
         throw Error("Записей архива (" + std::to_string(records.size()) +

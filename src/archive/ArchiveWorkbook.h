@@ -32,7 +32,9 @@ struct ArchiveWorkbookInput {
 
 // Writes the workbook and saves it as `output` (replacing a file of that
 // name). Numbers are stored as numbers (the volumes in full), texts as texts.
-// Throws FileError for a missing template or a file that cannot be written,
+// Throws FileError for a missing template, an output that names the
+// parameter file, the archive or the template, or is no regular file
+// (platform::CheckOutputPath), or a file that cannot be written,
 // Error when the rows do not fit into a sheet.
 void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
                           const std::filesystem::path& templatePath,

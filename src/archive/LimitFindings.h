@@ -13,7 +13,8 @@
 namespace gasflow::archive {
 
 // The finding codes of one computed state ("beta-large", ...), in a stable
-// order, from the state and the limits findings its run reported.
+// order, from the state and the limits findings its run reported (codes,
+// quantities and figures; a record's run makes no message texts).
 using FindingCodes = std::function<std::vector<std::string>(const calc::CalcState&,
                                                             const std::vector<limits::Finding>&)>;
 

@@ -54,6 +54,7 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
     options.separator = separator_;
     options.writeListings = false;
     options.showResults = false;
+    options.findingTexts = false;
     // The method's text is kept in the outcome; nothing else shows it here.
     options.reportMethodError = [](const std::string&) {};
     const calc::RunOutcome outcome = calc::RunCalculation(work_, options);

@@ -12,6 +12,7 @@
 #include "calcwindow/FieldMessages.h"
 #include "platform/CodePage.h"
 #include "platform/NumberText.h"
+#include "platform/OutputPath.h"
 #include "run/CalcRun.h"
 
 #include <QChart>
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -456,8 +458,15 @@ void ArchiveWindow::ExportCsv() {
     if (path.isEmpty()) {
         return;
     }
-    std::ofstream out(codepage::PathFromUtf8(path.toStdString()),
-                      std::ios::binary | std::ios::trunc);
+    const std::filesystem::path file = codepage::PathFromUtf8(path.toStdString());
+    try {
+        platform::CheckOutputPath(file, {codepage::PathFromUtf8(base_.ParamFileName),
+                                         codepage::PathFromUtf8(archivePath_.toStdString())});
+    } catch (const std::exception& e) {
+        ShowErrorBox(this, QString::fromStdString(e.what()));
+        return;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     archive::ArchiveOutput output(out, archive::OutputFormat::Csv, archive::Grouping::Record,
                                   model_->Layout(), separator_);
     output.Begin(ArchiveInputRows(base_, sourceName_.toStdString(), separator_));

@@ -6,18 +6,25 @@
 #include "archive/ArchiveTotals.h"
 #include "cli/ProgressBar.h"
 #include "files/ParamFile.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/OutputPath.h"
 #include "platform/RegularFile.h"
 #include "run/CalcRun.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <ostream>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 #include <thread>
 
 namespace gasflow::cli {
@@ -61,7 +68,17 @@ std::string Usage() {
            "параметров. Время: ГГГГ-ММ-ДД чч:мм[:сс], ГГГГ-ММ-ДДTчч:мм[:сс] или\n"
            "ДД.ММ.ГГГГ чч:мм[:сс].\n"
            "\n"
-           "  --out ФАЙЛ              куда писать (по умолчанию - стандартный вывод)\n"
+           "Нарастающий объём, объёмы по часам и суткам и итог - суммы полных объёмов\n"
+           "записей, округлённые до знаков, которые показывают объёмы записей (итог\n"
+           "может отличаться от суммы показанных объёмов на единицы последнего знака).\n"
+           "Сумма, которая превысила бы наибольшее число, останавливает пересчёт (код 2).\n"
+           "\n"
+           "  --out ФАЙЛ              куда писать (по умолчанию - стандартный вывод);\n"
+           "                          файл пишется под временным именем и занимает своё\n"
+           "                          только целиком. Символьная ссылка не заменяется:\n"
+           "                          пишется файл, на который она указывает. Файл\n"
+           "                          параметров, архив, папка, канал (FIFO) или\n"
+           "                          устройство не заменяются (код 2)\n"
            "  --format csv|json       CSV (';', UTF-8 с BOM; итоги - в поток ошибок) или\n"
            "                          строки JSON с последней строкой {\"totals\": ...}\n"
            "  --by record|hour|day    по записям (по умолчанию), по часам, по газовым суткам\n"
@@ -83,6 +100,77 @@ std::string Usage() {
 struct WrongCommandLine {
     std::string message;
 };
+
+// The output could not be written; `code` is the system's error number.
+struct OutputFailed {
+    int code;
+};
+
+std::string SeparatorMessage(const std::string& value) {
+    return "десятичный разделитель должен быть одним знаком (',' или '.'), а не \"" + value + "\"";
+}
+
+// The options that take a value, and the flags.
+constexpr std::string_view ValueOptions[] = {"--out",       "--format",  "--by",
+                                             "--day-start", "--threads", "--decimal-separator"};
+constexpr std::string_view FlagOptions[] = {"--quiet", "--help", "-h"};
+
+bool IsOneOf(std::string_view name, const auto& names) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// Checks the words as the plain calculation does, before CLI11 reads their
+// values, so that the messages read the same: an unknown option, an option
+// without its value or with an empty one, and the two files (the words after
+// "--" are files whatever they look like).
+void CheckWords(const std::vector<std::string>& args) {
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        if (IsOneOf(name, FlagOptions) && eq == std::string::npos) {
+            continue;
+        }
+        if (!IsOneOf(name, ValueOptions)) {
+            throw WrongCommandLine{"неизвестный параметр " + arg};
+        }
+        std::string value;
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            throw WrongCommandLine{"нет значения у параметра " + name};
+        }
+        if (value.empty() && name == "--decimal-separator") {
+            throw WrongCommandLine{SeparatorMessage(value)};
+        }
+        if (value.empty()) {
+            throw WrongCommandLine{name == "--out" ? "пустое имя файла вывода"
+                                                   : "пустое значение у параметра " + name};
+        }
+    }
+    if (files.empty()) {
+        throw WrongCommandLine{"не заданы файл параметров и архив"};
+    }
+    if (files.size() == 1) {
+        throw WrongCommandLine{"не задан архив (после файла параметров " + files[0] + ")"};
+    }
+    if (files.size() > 2) {
+        throw WrongCommandLine{"лишний аргумент " + files[2] +
+                               " (задаются файл параметров и архив)"};
+    }
+}
 
 ArchiveArguments ParseArguments(const std::vector<std::string>& args, bool& help) {
     ArchiveArguments a;
@@ -109,18 +197,17 @@ ArchiveArguments ParseArguments(const std::vector<std::string>& args, bool& help
         help = true;
         return a;
     }
+    CheckWords(args);
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
-        throw WrongCommandLine{e.what()};
+        throw WrongCommandLine{std::string("неверное значение: ") + e.what()};
     }
     if (!a.separator.empty()) {
         const char c = a.separator[0];
         if (a.separator.size() != 1 || c <= 0x20 || c >= 0x7F ||
             std::string_view("0123456789+-eE;\"").find(c) != std::string_view::npos) {
-            throw WrongCommandLine{"десятичный разделитель должен быть одним знаком (',' или "
-                                   "'.'), а не \"" +
-                                   a.separator + "\""};
+            throw WrongCommandLine{SeparatorMessage(a.separator)};
         }
     }
     return a;
@@ -185,9 +272,28 @@ int RunArchiveCli(const std::vector<std::string>& args, char localeSeparator, st
                             ? a.threads
                             : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 
+    if (!a.outFile.empty()) {
+        // Nothing is read or written when the output would take the place of
+        // an input or of what is no regular file.
+        try {
+            platform::CheckOutputPath(
+                codepage::PathFromUtf8(a.outFile),
+                {codepage::PathFromUtf8(a.paramFile), codepage::PathFromUtf8(a.archiveFile)});
+        } catch (const FileError& e) {
+            err << "gasflow-calc archive: файл вывода не записан: " << e.what() << '\n';
+            return ExitJobFailed;
+        }
+    }
+
     calc::CalcState base;
+    double lastInterval = 0;
     try {
         OpenParamFile(base, a.paramFile, separator);
+        try {
+            lastInterval = archive::ParamFilePeriodSeconds(base.ParamVector);
+        } catch (const Error& e) {
+            throw Error("Файл параметров " + a.paramFile + ": " + e.what());
+        }
     } catch (const Error& e) {
         err << "gasflow-calc archive: " << e.what() << '\n';
         return ExitJobFailed;
@@ -204,23 +310,26 @@ int RunArchiveCli(const std::vector<std::string>& args, char localeSeparator, st
     const auto archiveBytes =
         std::filesystem::file_size(codepage::PathFromUtf8(a.archiveFile), sizeError);
 
-    std::ofstream outFile;
+    // The --out file is written under a temporary name and takes its own
+    // name only when complete: a failed job leaves no file that looks whole.
+    std::unique_ptr<platform::StreamedReplacement> outFile;
     std::ostream* target = &out;
     if (!a.outFile.empty()) {
-        outFile.open(codepage::PathFromUtf8(a.outFile), std::ios::binary | std::ios::trunc);
-        if (!outFile) {
-            err << "gasflow-calc archive: файл вывода " << a.outFile << " не создан\n";
+        try {
+            outFile =
+                std::make_unique<platform::StreamedReplacement>(codepage::PathFromUtf8(a.outFile));
+        } catch (const FileError& e) {
+            err << "gasflow-calc archive: файл вывода не создан: " << e.what() << '\n';
             return ExitJobFailed;
         }
-        target = &outFile;
+        target = &outFile->Stream();
     }
 
     const archive::OutputFormat format =
         a.format == "json" ? archive::OutputFormat::Json : archive::OutputFormat::Csv;
     const archive::Grouping grouping = GroupingOf(a.by);
     try {
-        archive::ArchiveReader reader(archiveStream,
-                                      archive::ParamFilePeriodSeconds(base.ParamVector));
+        archive::ArchiveReader reader(archiveStream, lastInterval);
         archive::ArchiveOutput output(*target, format, grouping, reader.Layout(), separator);
         archive::ArchiveTotals totals(grouping, a.dayStart,
                                       [&output](const archive::GroupRow& row) { output.Row(row); });
@@ -230,6 +339,10 @@ int RunArchiveCli(const std::vector<std::string>& args, char localeSeparator, st
         archive::JobOptions options;
         options.threads = threads;
         options.separator = separator;
+        options.threadShortfall = [&err](int started, int asked, const std::string& reason) {
+            err << "gasflow-calc archive: потоков расчёта " << started << " вместо " << asked
+                << ": система не создала больше (" << reason << ")\n";
+        };
         if (errIsTerminal && !a.quiet) {
             options.progress = [&bar](const archive::JobProgress& p) {
                 bar.Update(p.records, p.bytesRead);
@@ -240,20 +353,35 @@ int RunArchiveCli(const std::vector<std::string>& args, char localeSeparator, st
             if (grouping == archive::Grouping::Record) {
                 output.Record(record, cumulative);
             }
+            if (!*target) {
+                // The output failed (a full disk, a closed pipe): the job stops.
+                throw OutputFailed{errno != 0 ? errno : EIO};
+            }
         });
         bar.Finish();
         totals.Finish();
         output.Totals(totals.Totals());
         target->flush();
         if (!*target) {
-            err << "gasflow-calc archive: вывод не записан"
-                << (a.outFile.empty() ? std::string() : " в " + a.outFile) << '\n';
-            return ExitJobFailed;
+            throw OutputFailed{errno != 0 ? errno : EIO};
+        }
+        if (outFile) {
+            try {
+                outFile->Commit();
+            } catch (const FileError& e) {
+                err << "gasflow-calc archive: вывод не записан: " << e.what() << '\n';
+                return ExitJobFailed;
+            }
         }
         if (format == archive::OutputFormat::Csv) {
             err << archive::TotalsText(totals.Totals(), separator) << '\n';
         }
         return totals.Totals().excluded > 0 ? ExitSomeExcluded : ExitAllComputed;
+    } catch (const OutputFailed& e) {
+        err << "gasflow-calc archive: вывод не записан"
+            << (a.outFile.empty() ? std::string(" (стандартный вывод)") : " в " + a.outFile) << ": "
+            << std::generic_category().message(e.code) << '\n';
+        return ExitJobFailed;
     } catch (const Error& e) {
         err << "gasflow-calc archive: архив " << a.archiveFile << ": " << e.what() << '\n';
         return ExitJobFailed;

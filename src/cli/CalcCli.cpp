@@ -15,15 +15,18 @@
 #include "platform/Errors.h"
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
+#include "platform/OutputPath.h"
 #include "run/CalcRun.h"
 #include "run/ResultsTable.h"
 #include "state/DataFolders.h"
 #include "state/ProgramState.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -163,6 +166,11 @@ Arguments ParseArguments(const std::vector<std::string>& args, char localeSepara
             parsed.dataDir = value;
         }
     }
+    if (!parsed.help && parsed.files.empty() && !parsed.reportPath.empty()) {
+        // "--report FILE.kvr" alone: the file was taken as the report's name.
+        throw UsageError{"не задан файл параметров: \"" + parsed.reportPath +
+                         "\" - имя отчёта (--report ОТЧЁТ.xlsx ФАЙЛ.kvr)"};
+    }
     if (!parsed.help && parsed.files.empty()) {
         throw UsageError{"не задан ни один файл параметров"};
     }
@@ -285,10 +293,20 @@ void WriteText(std::ostream& out, std::ostream& err, const calc::CalcState& stat
 }
 
 // A fresh name in the temporary folder for the report program's message.
+// Throws Error naming the folder when there is no usable temporary folder.
 std::filesystem::path MessageFilePath() {
     static int counter = 0;
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return std::filesystem::temp_directory_path() /
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        throw Error(
+            "нет временной папки для сообщения программы отчёта" +
+            (tmpdir != nullptr ? " (TMPDIR=\"" + std::string(tmpdir) + "\")" : std::string()) +
+            ": " + ec.message());
+    }
+    return folder /
            ("gasflow-report-" + std::to_string(ticks) + "-" + std::to_string(++counter) + ".txt");
 }
 
@@ -328,12 +346,47 @@ void WriteReport(const calc::CalcState& state, const std::string& outputPath, ch
     std::error_code ignored;
     std::filesystem::remove(messageFile, ignored);
     if (status == ReportOk) {
+        std::error_code missing;
+        if (!std::filesystem::is_regular_file(
+                platform::OutputTarget(codepage::PathFromUtf8(outputPath)), missing)) {
+            throw Error("отчёт " + outputPath +
+                        " не записан: gasflow-report завершилась без ошибки, но файла нет");
+        }
         return;
     }
     if (message.empty()) {
-        message = "gasflow-report ended with status " + std::to_string(status);
+        message = "отчёт " + outputPath + " не записан: gasflow-report завершилась с кодом " +
+                  std::to_string(status);
     }
     throw Error(message);
+}
+
+// Flushes `out` and tells whether everything written to it arrived; when not,
+// says so on `err` with the system's reason (a full disk, a closed pipe).
+bool OutputWritten(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (out) {
+        return true;
+    }
+    // The failed write's own reason: nothing since it touched errno (a bad
+    // stream makes no more calls).
+    const int code = errno != 0 ? errno : EIO;
+    err << "gasflow-calc: вывод не записан (стандартный вывод): "
+        << std::generic_category().message(code) << '\n';
+    return false;
+}
+
+// The files that the report must not replace: the parameter file, the row
+// labels and the report template.
+std::vector<std::filesystem::path> ReportInputs(const Arguments& arguments,
+                                                const calc::CalcState& fresh) {
+    std::vector<std::filesystem::path> inputs;
+    for (const std::string& file : arguments.files) {
+        inputs.push_back(codepage::PathFromUtf8(file));
+    }
+    inputs.push_back(codepage::PathFromUtf8(fresh.DataDir + calc::RowLabelFileName));
+    inputs.push_back(codepage::PathFromUtf8(report::TemplatePath(fresh.DataDir)));
+    return inputs;
 }
 
 } // namespace
@@ -379,7 +432,11 @@ std::string UsageText() {
            "                        региональных настроек пользователя)\n"
            "  --data-dir DIR        папка данных: названия строк dorvik.txt, шаблон отчёта\n"
            "                        и файлы перечней сталей (по умолчанию - см. ниже)\n"
-           "  --report OUT.xlsx     записать отчёт (книгу .xlsx) по рассчитанному файлу\n"
+           "  --report OUT.xlsx     записать отчёт (книгу .xlsx) по рассчитанному файлу;\n"
+           "                        символьная ссылка не заменяется: пишется файл, на\n"
+           "                        который она указывает. Файл параметров, шаблон\n"
+           "                        отчёта, папка, канал (FIFO) или устройство не\n"
+           "                        заменяются (код 2, ничего не рассчитано)\n"
            "  --uncertainty U.json  оценить неопределённость объёма по ГОСТ 8.586.5 с\n"
            "                        неопределённостями измерений из файла U.json (ключи\n"
            "                        dp, p, baro, t, d20, D20, rho_c, K, Ksh, Kp, kappa, у\n"
@@ -405,7 +462,8 @@ std::string UsageText() {
            "\n"
            "Код завершения: 0 - все файлы рассчитаны; 1 - расчёт не выполнен из-за\n"
            "нулевых или недопустимых для метода данных; 2 - ошибка (также отвергнутый\n"
-           "файл неопределённостей или сбой испытания Монте-Карло); 64 - неверная\n"
+           "файл неопределённостей, сбой испытания Монте-Карло или вывод не записан:\n"
+           "диск полон, канал закрыт); 64 - неверная\n"
            "командная строка; 3 - с --strict: все файлы рассчитаны, но есть\n"
            "предупреждения об условиях применения.\n";
 }
@@ -465,6 +523,18 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         }
     }
 
+    if (!arguments.reportPath.empty()) {
+        // Nothing is calculated or written when the report would take the
+        // place of an input or of what is no regular file.
+        try {
+            platform::CheckOutputPath(codepage::PathFromUtf8(arguments.reportPath),
+                                      ReportInputs(arguments, fresh));
+        } catch (const FileError& e) {
+            err << "gasflow-calc: отчёт не записан: " << e.what() << '\n';
+            return ExitError;
+        }
+    }
+
     int status = ExitOk;
     bool warned = false;
     for (const std::string& file : arguments.files) {
@@ -483,6 +553,11 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
         }
         if (uncertainty && uncertainty->failed) {
             status = ExitError;
+        }
+        // Each file's output is on its way before the next file starts: a
+        // full disk or a closed pipe stops the batch as an error.
+        if (!OutputWritten(out, err)) {
+            return ExitError;
         }
         if (std::string_view(outcome.status) == "error") {
             status = ExitError;
@@ -513,8 +588,7 @@ int RunCli(const std::vector<std::string>& args, const std::string& executablePa
     if (arguments.strict && warned && status == ExitOk) {
         status = ExitWarnings;
     }
-    out.flush();
-    return status;
+    return OutputWritten(out, err) ? status : ExitError;
 }
 
 } // namespace gasflow::cli

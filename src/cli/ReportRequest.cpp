@@ -98,7 +98,12 @@ std::optional<ReportRequest> ParseReportArguments(const std::vector<std::string>
     request.input.standardText = args[5];
     if (!args[6].empty()) {
         long long seconds = 0;
-        if (!ParseInteger(args[6], seconds)) {
+        // Only a time the clock can hold: beyond about ±292 years from 1970
+        // its count of nanoseconds would overflow.
+        constexpr long long MaxSeconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                             std::chrono::system_clock::duration::max())
+                                             .count();
+        if (!ParseInteger(args[6], seconds) || seconds > MaxSeconds || seconds < -MaxSeconds) {
             return std::nullopt;
         }
         request.calculatedAt = std::chrono::system_clock::time_point(std::chrono::seconds(seconds));

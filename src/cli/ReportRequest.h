@@ -41,7 +41,8 @@ std::vector<std::string> ReportArguments(const ReportRequest& request);
 inline constexpr const char* BlocksMark = "\x1F"
                                           "blocks";
 
-// The request back from those arguments; nothing when they are not such a list.
+// The request back from those arguments; nothing when they are not such a
+// list (a calculation time beyond what the system clock holds included).
 std::optional<ReportRequest> ParseReportArguments(const std::vector<std::string>& args);
 
 // gasflow-report's exit statuses.

@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
 #include <system_error>
 
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 extern char** environ;
@@ -98,6 +100,14 @@ int RunProgram(const std::filesystem::path& program, const std::vector<std::stri
         if (errno != EINTR) {
             CannotRun(program, errno);
         }
+    }
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        const char* name = strsignal(signal);
+        throw FileError("\"" + codepage::PathToUtf8(program) + "\" was stopped by signal " +
+                            std::to_string(signal) +
+                            (name != nullptr ? " (" + std::string(name) + ")" : std::string()),
+                        EINTR);
     }
     if (!WIFEXITED(status)) {
         CannotRun(program, EINTR);

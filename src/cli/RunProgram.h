@@ -10,7 +10,8 @@ namespace gasflow::cli {
 
 // Runs `program` with `args` (UTF-8, without the program name) and returns
 // its exit status. Throws FileError "Cannot run "<program>". <reason>" when
-// it cannot be started, or ends without an exit status (a signal).
+// it cannot be started, and FileError ""<program>" was stopped by signal N
+// (<name>)" when a signal ended it.
 int RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args);
 
 // The path of the program `name` in the folder of `executablePath` (UTF-8),

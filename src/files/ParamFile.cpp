@@ -94,8 +94,13 @@ void ReadRecords(const fs::path& path, ParamVectorType& vector) {
     }
     std::array<unsigned char, ParamFileSize> bytes{};
     in.read(reinterpret_cast<char*>(bytes.data()), ParamFileSize);
+    if (in.bad()) {
+        // A device that fails (EIO) is no refusal of access: the system's reason.
+        const int code = errno != 0 ? errno : EIO;
+        throw FileError(std::generic_category().message(code), code);
+    }
     if (in.gcount() != ParamFileSize) {
-        ThrowIo(in.bad() ? IoAccessDenied : IoReadBeyondEnd);
+        ThrowIo(IoReadBeyondEnd);
     }
     DecodeRecords(bytes.data(), vector);
 }

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/OutputPath.h"
 
 namespace gasflow::report {
 
@@ -138,6 +139,7 @@ ReportFile MakeReport(ExcelApplication& app, ExcelRange& cell, const ReportInput
 
 void WriteReportFile(const ReportInput& input, const std::string& templatePath,
                      const fs::path& outputPath, const CheckedFindings& findings) {
+    platform::CheckOutputPath(outputPath, {codepage::PathFromUtf8(templatePath)});
     ExcelApplication app(outputPath.parent_path());
     ExcelRange cell;
     app.WorkBooks().add(templatePath);

@@ -4,6 +4,8 @@
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/OutputPath.h"
+#include "platform/RegularFile.h"
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -60,15 +62,15 @@ std::string ReadWholeFile(const fs::path& path) {
         }
         throw FileError("The template '" + Shown(path) + "' does not exist");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw FileError("The template '" + Shown(path) + "' cannot be read");
+    // Read through the stream, never through its buffer directly: a failing
+    // device then sets the stream's error state with the system's reason,
+    // where a buffer throws the C++ library's own words.
+    constexpr std::size_t MaxTemplateBytes = std::size_t{64} << 20;
+    try {
+        return platform::ReadWholeFile(path, MaxTemplateBytes);
+    } catch (const FileError& e) {
+        throw FileError("The template '" + Shown(path) + "' cannot be read: " + e.what(), e.code());
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw FileError("The template '" + Shown(path) + "' cannot be read");
-    }
-    return bytes;
 }
 
 // --- zip package ---------------------------------------------------------------
@@ -360,7 +362,22 @@ std::string EscapeForSpreadsheet(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+        if (c >= 0x80) {
+            // Well-formed UTF-8 is copied; any other byte (a file name in a
+            // legacy code page, a cut sequence) becomes U+FFFD, the
+            // replacement character: the sheet must stay well-formed XML.
+            const std::size_t length = codepage::Utf8SequenceLength(text.substr(i));
+            // U+FFFE and U+FFFF are no XML characters either.
+            const bool notXml = length == 3 && c == 0xEF && text[i + 1] == '\xBF' &&
+                                (text[i + 2] == '\xBE' || text[i + 2] == '\xBF');
+            if (length == 0 || notXml) {
+                out += "\xEF\xBF\xBD";
+                i += notXml ? 2 : 0;
+            } else {
+                out.append(text.substr(i, length));
+                i += length - 1;
+            }
+        } else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
             char buffer[8];
             std::snprintf(buffer, sizeof buffer, "_x%04X_", static_cast<unsigned>(c));
             out += buffer;
@@ -787,6 +804,7 @@ std::string Workbook::Serialize() const {
 }
 
 void Workbook::SaveAs(const fs::path& path) const {
+    platform::RequireRegularOutput(path);
     const std::string bytes = Serialize();
     WriteWhole(bytes, path);
 }

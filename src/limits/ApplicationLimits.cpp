@@ -45,9 +45,13 @@ std::string Number(long double value, char separator) {
     return text::FormatGeneral(value, 15, separator);
 }
 
-// "<quantity> = <value><unit> <relation> <limit><unit>: <consequence>"
+// "<quantity> = <value><unit> <relation> <limit><unit>: <consequence>"; empty
+// for a caller that asked for codes only (separator '\0').
 std::string Sentence(const std::string& quantity, long double value, const char* relation,
                      long double limit, const char* unit, const char* consequence, char separator) {
+    if (separator == '\0') {
+        return {};
+    }
     return quantity + " = " + Number(value, separator) + unit + " " + relation + " " +
            Number(limit, separator) + unit + ": " + consequence;
 }
@@ -145,8 +149,10 @@ std::vector<Finding> CheckApplicationLimits(const LimitInputs& in, char separato
                                    consequence, separator));
         } else {
             found.push_back(Finding{"dp-ratio", Severity::Warning, "Δp/p",
-                                    "Δp = " + Number(dp, separator) + " кгс/см² при p = " +
-                                        Number(p, separator) + " кгс/см²: " + consequence,
+                                    separator == '\0'
+                                        ? std::string()
+                                        : "Δp = " + Number(dp, separator) + " кгс/см² при p = " +
+                                              Number(p, separator) + " кгс/см²: " + consequence,
                                     std::nullopt, static_cast<double>(DpRatioMax)});
         }
     }
@@ -155,18 +161,22 @@ std::vector<Finding> CheckApplicationLimits(const LimitInputs& in, char separato
     // 8.586.2-2005 formulas 5.10–5.12; GOST 8.563.1-97), and the flow carries the correction.
     if (r.RoughnessCorrection != 1.0) {
         found.push_back(Finding{"roughness-corrected", Severity::Info, "Кш",
-                                "Кш = " + Number(r.RoughnessCorrection, separator) +
-                                    ": шероховатость трубопровода вне допустимых пределов, "
-                                    "расход умножен на поправку Кш",
+                                separator == '\0'
+                                    ? std::string()
+                                    : "Кш = " + Number(r.RoughnessCorrection, separator) +
+                                          ": шероховатость трубопровода вне допустимых пределов, "
+                                          "расход умножен на поправку Кш",
                                 r.RoughnessCorrection, std::nullopt});
     }
     // Кп ≠ 1: the inlet edge of the plate is blunt (GOST 8.586.2-2005 clause 5.3.2.4,
     // formula 5.16: rк > 0.0004·d; GOST 8.563.1-97 for d < 125 mm), and the flow carries Кп.
     if (r.EdgeCorrection != 1.0) {
         found.push_back(Finding{"edge-corrected", Severity::Info, "Кп",
-                                "Кп = " + Number(r.EdgeCorrection, separator) +
-                                    ": входная кромка диафрагмы притуплена, расход умножен на "
-                                    "поправку Кп",
+                                separator == '\0'
+                                    ? std::string()
+                                    : "Кп = " + Number(r.EdgeCorrection, separator) +
+                                          ": входная кромка диафрагмы притуплена, расход умножен "
+                                          "на поправку Кп",
                                 r.EdgeCorrection, std::nullopt});
     }
     return found;

@@ -49,7 +49,9 @@ struct LimitInputs {
 // pipe-large, beta-small, beta-large, re-small, re-large, dp-ratio,
 // roughness-corrected, edge-corrected. Each comparison is made in extended
 // precision on the stored doubles, strict: a value equal to its limit is
-// inside. Numbers in the messages use `separator` as the decimal separator.
+// inside. Numbers in the messages use `separator` as the decimal separator;
+// separator '\0' leaves every message empty (codes, quantities and figures
+// only, for a caller that shows no texts: the archive's records).
 // Throws InvalidSelection for a standard other than 0 or 1.
 std::vector<Finding> CheckApplicationLimits(const LimitInputs& in, char separator);
 

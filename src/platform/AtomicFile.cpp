@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
+#include "platform/OutputPath.h"
 
 #include <algorithm>
 #include <atomic>
@@ -114,6 +115,17 @@ void RemoveTemporary(const fs::path& temp) {
     DeleteFileW(temp.c_str());
 }
 
+// Flushes a closed file's bytes to the disk; 0 or the error code.
+int FlushToDisk(const fs::path& file) {
+    Handle handle;
+    handle.h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle.h == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle.h)) {
+        return static_cast<int>(GetLastError());
+    }
+    return 0;
+}
+
 constexpr int AlreadyExists = ERROR_FILE_EXISTS;
 constexpr int AccessDenied = ERROR_ACCESS_DENIED;
 
@@ -159,6 +171,19 @@ void RemoveTemporary(const fs::path& temp) {
     ::unlink(temp.c_str());
 }
 
+// Flushes a closed file's bytes to the disk; 0 or the errno value.
+int FlushToDisk(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    return error;
+}
+
 constexpr int AlreadyExists = EEXIST;
 constexpr int AccessDenied = EACCES;
 
@@ -178,7 +203,13 @@ bool HoldsBytes(const fs::path& target, std::string_view bytes) {
 
 } // namespace
 
-void WriteFileAtomically(const fs::path& target, std::string_view bytes, Durability durability) {
+namespace {
+
+// The status of the file that replacing `output` replaces (a link followed),
+// and that file's path. Throws FileError for a target that is no regular
+// file or that its owner protected from writing (renaming would replace it).
+fs::file_status ReplaceableTarget(const fs::path& output, fs::path& target) {
+    target = OutputTarget(output);
     std::error_code ec;
     const fs::file_status status = fs::status(target, ec);
     if (fs::exists(status)) {
@@ -189,37 +220,108 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes, Durabil
             Fail(target, EISDIR);
 #endif
         }
-        // Renaming would replace a file its owner protected from writing.
+        if (!fs::is_regular_file(status)) {
+            throw FileError("Cannot create file \"" + codepage::PathToUtf8(target) +
+                                "\". Not a regular file (a FIFO, a device or a socket)",
+                            EINVAL);
+        }
         if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
             Fail(target, AccessDenied);
         }
     }
+    return status;
+}
 
+// A new temporary beside `target` holding `bytes`; 0 or the error code.
+int NewTemporary(const fs::path& target, std::string_view bytes, bool flush, fs::path& temp) {
     int error = AlreadyExists;
-    fs::path temp;
     for (int attempt = 0; attempt < 100 && error == AlreadyExists; ++attempt) {
         temp = TemporaryName(target);
         bool created = false;
-        error = WriteTemporary(temp, bytes, durability == Durability::FlushedToDisk, created);
+        error = WriteTemporary(temp, bytes, flush, created);
         if (error != 0 && created) {
             RemoveTemporary(temp);
             break;
         }
     }
-    if (error == 0) {
+    return error;
+}
+
+// Renames the complete temporary over `target` (whose former status is
+// `status`); the temporary is removed when that fails. 0 or the error code.
+int PutInPlace(const fs::path& temp, const fs::path& target, const fs::file_status& status) {
 #ifndef _WIN32
-        // The new file keeps the permissions of the one it replaces.
-        if (fs::exists(status)) {
-            ::chmod(temp.c_str(), static_cast<mode_t>(status.permissions() & fs::perms::mask));
-        }
+    // The new file keeps the permissions of the one it replaces.
+    if (fs::exists(status)) {
+        ::chmod(temp.c_str(), static_cast<mode_t>(status.permissions() & fs::perms::mask));
+    }
+#else
+    (void)status;
 #endif
-        error = RenameOver(temp, target);
-        if (error != 0) {
-            RemoveTemporary(temp);
-        }
+    const int error = RenameOver(temp, target);
+    if (error != 0) {
+        RemoveTemporary(temp);
+    }
+    return error;
+}
+
+} // namespace
+
+void WriteFileAtomically(const fs::path& output, std::string_view bytes, Durability durability) {
+    fs::path target;
+    const fs::file_status status = ReplaceableTarget(output, target);
+    fs::path temp;
+    int error = NewTemporary(target, bytes, durability == Durability::FlushedToDisk, temp);
+    if (error == 0) {
+        error = PutInPlace(temp, target, status);
     }
     if (error != 0) {
         Fail(target, error);
+    }
+}
+
+StreamedReplacement::StreamedReplacement(const fs::path& output) {
+    targetStatus_ = ReplaceableTarget(output, target_);
+    if (const int error = NewTemporary(target_, {}, false, temp_); error != 0) {
+        Fail(target_, error);
+    }
+    stream_.open(temp_, std::ios::binary | std::ios::trunc);
+    if (!stream_) {
+        const int error = errno != 0 ? errno : EIO;
+        RemoveTemporary(temp_);
+        Fail(target_, error);
+    }
+}
+
+StreamedReplacement::~StreamedReplacement() {
+    if (!committed_) {
+        stream_.close();
+        RemoveTemporary(temp_);
+    }
+}
+
+void StreamedReplacement::Commit() {
+    errno = 0;
+    stream_.flush();
+    int error = stream_ ? 0 : (errno != 0 ? errno : EIO);
+    stream_.close();
+    if (error == 0 && stream_.fail()) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (error == 0) {
+        error = InjectedWriteError.load();
+    }
+    if (error == 0) {
+        error = FlushToDisk(temp_);
+    }
+    committed_ = true;
+    if (error == 0) {
+        error = PutInPlace(temp_, target_, targetStatus_);
+    } else {
+        RemoveTemporary(temp_);
+    }
+    if (error != 0) {
+        Fail(target_, error);
     }
 }
 

@@ -7,6 +7,7 @@
 // the previous file as it was, and no temporary stays behind.
 
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 namespace gasflow::platform {
@@ -17,8 +18,12 @@ namespace gasflow::platform {
 // keeps every reader from a torn file.
 enum class Durability { FlushedToDisk, RenameOnly };
 
-// Replaces the file `target` by `bytes` as above. An existing target that is
-// read-only (no owner write permission) is refused rather than replaced.
+// Replaces the file `target` by `bytes` as above. A symbolic link is followed
+// and the file it leads to replaced (the link stays); a target that is no
+// regular file (a folder, a FIFO, a device, a socket) is refused (for the
+// last three with the reason "Not a regular file (a FIFO, a device or a
+// socket)"), and so is an existing target that is read-only (no owner write
+// permission).
 // Throws FileError "Cannot create file "<target>". <reason>" with the
 // operating system's own reason (errno text, or GetLastError text on Windows)
 // and that error number as code(); the target is then unchanged.
@@ -31,9 +36,41 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
 bool WriteFileIfChanged(const std::filesystem::path& target, std::string_view bytes,
                         Durability durability = Durability::FlushedToDisk);
 
+// A file written as a stream and put in the place of its target whole or not
+// at all, for outputs too large to hold in memory: the bytes go into a new
+// temporary beside the target (links followed, checks as above), and Commit
+// flushes it to the disk and renames it over the target. Until then the
+// target is unchanged; a replacement destroyed without Commit removes its
+// temporary.
+class StreamedReplacement {
+public:
+    // Throws FileError "Cannot create file "<target>". <reason>" (or the
+    // checks' own FileError) when the temporary cannot be made.
+    explicit StreamedReplacement(const std::filesystem::path& output);
+    ~StreamedReplacement();
+    StreamedReplacement(const StreamedReplacement&) = delete;
+    StreamedReplacement& operator=(const StreamedReplacement&) = delete;
+
+    std::ostream& Stream() { return stream_; }
+
+    // Flushes, closes and renames the temporary over the target. A write
+    // that failed on the way (a full disk, an I/O error) throws FileError
+    // "Cannot create file "<target>". <reason>"; the temporary is then
+    // removed and the target left as it was. Call once.
+    void Commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+    std::filesystem::file_status targetStatus_;
+    std::ofstream stream_;
+    bool committed_ = false;
+};
+
 // Test seam: while `errorCode` is not 0, every write into a temporary fails
 // with that error number (an errno value; a Windows error code on Windows)
-// after the temporary was created, as a full disk or a failing device would.
+// after the temporary was created, as a full disk or a failing device would
+// (for a StreamedReplacement: at its Commit).
 void SetInjectedWriteError(int errorCode);
 
 } // namespace gasflow::platform

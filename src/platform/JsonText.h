@@ -15,4 +15,7 @@ namespace gasflow::text {
 // bytes.
 std::string JsonString(std::string_view text);
 
+// The same literal appended to `out`.
+void AppendJsonString(std::string& out, std::string_view text);
+
 } // namespace gasflow::text

@@ -399,7 +399,7 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
                 {state.FlowResults, state.FlowInputs.TappingKind,
                  static_cast<std::uint8_t>(s.standard), state.RunValues.DiffPressure,
                  state.RunValues.Pressure},
-                options.separator);
+                options.findingTexts ? options.separator : '\0');
         }
         state.ResultsTable.volume =
             text::FormatGeneral(state.FlowResults.Volume, 8, options.separator);

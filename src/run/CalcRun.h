@@ -53,6 +53,9 @@ struct RunOptions {
     bool showResults = true;
     // Factors on the model's quantities (a Monte Carlo trial); none by default.
     ModelPerturbation perturbation;
+    // False: the findings carry their codes, quantities and figures but no
+    // message texts (an archive's record shows only the codes).
+    bool findingTexts = true;
 };
 
 enum class RunStatus {

@@ -9,6 +9,10 @@
 
 #ifdef _WIN32
 #include <cwchar>
+#else
+#include <unistd.h>
+
+#include <vector>
 #endif
 
 namespace gasflow::state {
@@ -42,6 +46,29 @@ std::string Variable(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
 }
+
+// The home folder of the process's user in the password file /etc/passwd
+// (name:password:uid:gid:comment:home:shell); empty when it has none. The
+// file is read directly: the program is linked statically, where the C
+// library's getpwuid would load the name-service modules of the very glibc
+// version it was built with.
+std::string PasswdHome() {
+    std::ifstream in("/etc/passwd");
+    const std::string uid = std::to_string(::getuid());
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t colon; (colon = line.find(':', start)) != std::string::npos;
+             start = colon + 1) {
+            fields.push_back(line.substr(start, colon - start));
+        }
+        fields.push_back(line.substr(start));
+        if (fields.size() >= 7 && fields[2] == uid) {
+            return fields[5];
+        }
+    }
+    return std::string();
+}
 #endif
 
 } // namespace
@@ -51,7 +78,9 @@ std::string UserDataFolder(const FolderEnvironment& environment) {
     if (!environment.xdgDataHome.empty() && environment.xdgDataHome.front() == '/') {
         return AsFolder(AsFolder(environment.xdgDataHome) + UserFolderName);
     }
-    if (!environment.home.empty()) {
+    // A relative HOME is ignored as a relative XDG_DATA_HOME is: either would
+    // put the listings under whatever folder the program was started in.
+    if (!environment.home.empty() && environment.home.front() == '/') {
         return AsFolder(AsFolder(environment.home) + ".local/share/" + UserFolderName);
     }
     if (!environment.localAppData.empty()) {
@@ -92,6 +121,11 @@ FolderEnvironment ProcessEnvironment() {
 #else
     environment.xdgDataHome = Variable("XDG_DATA_HOME");
     environment.home = Variable("HOME");
+    if (environment.home.empty() || environment.home.front() != '/') {
+        // No usable HOME (a service, "env -i"): the user's home from the
+        // password database, as the shell would take it.
+        environment.home = PasswdHome();
+    }
 #endif
     return environment;
 }

@@ -41,7 +41,9 @@ inline constexpr const char* UserFolderName = "gasflow";
 
 // The user's data folder for the program: $XDG_DATA_HOME/gasflow/ when that
 // variable holds an absolute path (the XDG rule: a relative one is ignored),
-// else $HOME/.local/share/gasflow/, else %LOCALAPPDATA%/gasflow/ (Windows,
+// else $HOME/.local/share/gasflow/ when HOME is absolute (ProcessEnvironment
+// takes the home of the password file /etc/passwd when HOME is unset or
+// relative), else %LOCALAPPDATA%/gasflow/ (Windows,
 // where ProcessEnvironment reads only that variable). Empty when the
 // environment names none of them.
 std::string UserDataFolder(const FolderEnvironment& environment);

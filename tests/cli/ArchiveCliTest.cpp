@@ -251,11 +251,13 @@ TEST_F(ArchiveCliTest, ByRecordCsvUsesTheChosenSeparator) {
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 3u);
     // The reference inputs over one hour: the reference volume 13558,511 m³,
-    // with the two corrections the reference flow carries (Кш, Кп).
-    EXPECT_EQ(lines[1], "2;2025-01-01T00:00:00;3600;0,2;9;10;ok;;;3,766253;13558,511;13558,5108;"
+    // with the two corrections the reference flow carries (Кш, Кп). The
+    // cumulative volume sums the full volumes (13558,5108 each) and shows
+    // the volumes' three decimals.
+    EXPECT_EQ(lines[1], "2;2025-01-01T00:00:00;3600;0,2;9;10;ok;;;3,766253;13558,511;13558,511;"
                         "roughness-corrected edge-corrected\r");
     EXPECT_EQ(lines[2].substr(0, 2), "3;");
-    EXPECT_TRUE(Contains(lines[2], ";27117,0216;")) << lines[2];
+    EXPECT_TRUE(Contains(lines[2], ";27117,022;")) << lines[2];
 }
 
 struct StatusCase {

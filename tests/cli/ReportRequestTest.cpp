@@ -62,11 +62,26 @@ TEST(ReportRequest, NoRequestIsRefused) {
         {"a", "b", "c", ",", "e", "f", "", "2", "x"}, // fewer findings than counted
         {"a", "b", "c", ",", "e", "f", "", "1", "c", "bad", "q", "m", "", ""},     // severity
         {"a", "b", "c", ",", "e", "f", "", "1", "c", "info", "q", "m", "1,5", ""}, // number
+        // Times the clock cannot hold (beyond about ±292 years from 1970):
+        // their nanoseconds would overflow.
+        {"a", "b", "c", ",", "e", "f", "9223372037", "-"},
+        {"a", "b", "c", ",", "e", "f", "-9223372037", "-"},
+        {"a", "b", "c", ",", "e", "f", "9223372036854775807", "-"},
+        {"a", "b", "c", ",", "e", "f", "-9223372036854775808", "-"},
     };
     for (const Args& args : refused) {
         EXPECT_FALSE(cli::ParseReportArguments(args).has_value()) << args.size();
     }
     EXPECT_TRUE(cli::ParseReportArguments({"a", "b", "c", ",", "e", "f", "", "-"}).has_value());
+    // The last seconds the clock holds, either way.
+    for (const char* seconds : {"9223372036", "-9223372036"}) {
+        const auto back = cli::ParseReportArguments({"a", "b", "c", ",", "e", "f", seconds, "-"});
+        ASSERT_TRUE(back.has_value()) << seconds;
+        EXPECT_EQ(std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                     back->calculatedAt->time_since_epoch())
+                                     .count()),
+                  seconds);
+    }
 }
 
 } // namespace

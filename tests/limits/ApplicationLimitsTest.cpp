@@ -157,6 +157,20 @@ TEST_P(LimitTable, FindsExactlyTheLimitsPassed) {
             << f.code;
     }
     EXPECT_EQ(codes, c.expected) << c.source;
+
+    // Codes only (an archive's records): the same findings, figures and all,
+    // without their message texts.
+    const std::vector<Finding> bare =
+        CheckApplicationLimits({r, c.tapping, c.standard, c.dp, c.p}, '\0');
+    ASSERT_EQ(bare.size(), found.size());
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+        EXPECT_EQ(bare[i].code, found[i].code);
+        EXPECT_EQ(bare[i].severity, found[i].severity);
+        EXPECT_EQ(bare[i].quantity, found[i].quantity);
+        EXPECT_EQ(bare[i].value, found[i].value);
+        EXPECT_EQ(bare[i].limit, found[i].limit);
+        EXPECT_EQ(bare[i].message, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, LimitTable, testing::ValuesIn(kCases),
