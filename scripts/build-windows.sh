@@ -78,14 +78,10 @@ cmake --build "$build/gasflow" -j"$jobs"
 # (zlib, its static archive named above, the C++ runtime and the threads
 # library are linked in).
 bash "$source_dir/scripts/check-windows-imports.sh" "$build"/gasflow/bin/*.exe
-# One check is left out on Windows: differential_tests. Every result bit
-# of its 100000 inputs is the same as on Linux (the calculation's
-# transcendental functions are correctly rounded), but 6 inputs whose flow
-# calculation faults stop with a division by zero under mingw-w64 where Linux
-# reports the invalid operation first, and their block hashes include the
-# fault's kind. The texts of the examples are compared with the Linux
-# build's below.
-ctest --test-dir "$build/gasflow" --output-on-failure -j"$jobs" -E '^differential_tests$'
+# Every check runs, differential_tests too: its 100000 inputs give the same
+# result bits, pass counts and faults as on Linux. The texts of the examples
+# are compared with the Linux build's below.
+ctest --test-dir "$build/gasflow" --output-on-failure -j"$jobs"
 
 # An installed layout (bin\gasflow-calc.exe, share\gasflow\ beside bin\, no
 # Data\ beside the program): the data come from share\gasflow and the

@@ -222,7 +222,7 @@ void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResul
 
     // Re = qm·4/(π·μ·D) with qm = C·E·Кш·Кп·ε·(π/4)·d²·√(2·Δp·ρ):
     // the factor √(2·Δp·ρ)/(μ·D) in SI units (Δp [kgf/cm²] · 98066.5 = Pa).
-    const long double head = std::sqrt(2.0L * args.dp * 98066.5L * args.rho) *
+    const long double head = xmath::Sqrt(2.0L * args.dp * 98066.5L * args.rho) *
                              (1.0L / (0.001L * D * args.mu * 0.000001L));
     const long double dm = 0.001L * d; // bore [m]
 

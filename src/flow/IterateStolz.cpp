@@ -94,8 +94,8 @@ void IterateStolz(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowRes
 
     const long double dm = args.d20 / 1000.0L; // bore at 20 °C [m]
     // √(98.0665·Δp·p / (ρс·T·K)): 98.0665 = 98066.5 Pa per kgf/cm² / 1000.
-    const long double root = std::sqrt(98.0665L * args.dp * pMPa /
-                                       (static_cast<long double>(args.rhoC) * args.T * args.K));
+    const long double root = xmath::Sqrt(98.0665L * args.dp * pMPa /
+                                         (static_cast<long double>(args.rhoC) * args.T * args.K));
 
     // The terms that do not change from pass to pass, computed once.
     const detail::StolzFixedTerms fixed = detail::StolzFixed(beta, args.beta4, tapping);

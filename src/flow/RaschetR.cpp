@@ -78,7 +78,7 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
 
     // Velocity-of-approach factor E = 1 / √(1 - β⁴); d >= D is an invalid operation
     // (or, for d = D, a division by zero).
-    res.ApproachFactor = round(1.0L / std::sqrt(1.0L - b4));
+    res.ApproachFactor = round(1.0L / xmath::Sqrt(1.0L - b4));
 
     // Expansibility factor ε of the gas across the plate.
     long double epsilon = 1.0L;
@@ -166,7 +166,7 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
         // The flow rate is kept in m³/s.
         const double CE = round(C * E);
         const double W = round(d * d * (0.039986L * CE * Kfinal * KpFinal * eps) *
-                               std::sqrt(1000.0L * dp * 0.980665L * rho) / rhoC);
+                               xmath::Sqrt(1000.0L * dp * 0.980665L * rho) / rhoC);
         qc = round(W);
         qc = round(qc / 3600.0L);
     } else {
@@ -176,8 +176,8 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
         const long double bore = 0.001L * d20;
         const double W = round(Ksu * Ksu * (std::numbers::pi_v<long double> / 4.0L) *
                                (bore * bore) * C * E * Kfinal * KpFinal * eps *
-                               std::sqrt(0.0057863311L * dp * 98066.5L *
-                                         (res.PressureMPa * 1000000.0L / (rhoC * T * K))));
+                               xmath::Sqrt(0.0057863311L * dp * 98066.5L *
+                                           (res.PressureMPa * 1000000.0L / (rhoC * T * K))));
         qc = round(W);
     }
     res.FlowRate = qc;

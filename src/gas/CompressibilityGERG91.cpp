@@ -41,11 +41,11 @@ double SolveGERG91Cubic(double A1, double A2, double A3) {
     const long double a1 = A1;
     const long double a2 = A2;
     if (A3 < 0.0) {
-        const long double r = std::sqrt(a1);
+        const long double r = xmath::Sqrt(a1);
         const long double theta = xmath::Acos(a2 / (a1 * r));
         return Stored((1.0L + 2.0L * r * xmath::Cos(theta / 3.0L)) / 3.0L);
     }
-    const double A4 = Stored(a2 - std::sqrt(static_cast<long double>(A3)));
+    const double A4 = Stored(a2 - xmath::Sqrt(static_cast<long double>(A3)));
     const double A5 = Stored(RealCubeRoot(A4));
     if (A5 == 0.0) {
         // A4 = 0 happens only with A1 = 0: the formula divides by a zero cube root.
@@ -109,7 +109,7 @@ void CompressibilityGERG91(GasResultsRecord& GasResults, double p, double T, dou
     const long double y3 = x3;
     const double Bm =
         Stored(y1 * y1 * B11 + y1 * y2 * zeta * (B11 + static_cast<long double>(B22)) -
-               1.73L * y1 * y3 * std::sqrt(static_cast<long double>(B11) * B33) + y2 * y2 * B22 +
+               1.73L * y1 * y3 * xmath::Sqrt(static_cast<long double>(B11) * B33) + y2 * y2 * B22 +
                2.0L * y2 * y3 * B23 + y3 * y3 * B33);
 
     // Third virial coefficients [dm⁶/mol²].

@@ -36,7 +36,7 @@ double CorrectionF(double piA, double dTau, double F) {
     const long double pa = piA;
     const long double dt = dTau;
     if (0.0 <= piA && piA <= 2.0 && 0.0 <= dTau && dTau <= 0.3) {
-        const long double root = std::sqrt(dt);
+        const long double root = xmath::Sqrt(dt);
         const long double inner = pa * (2.17L - pa + 1.4L * root);
         F = Stored(0.00075L * Power(pa, 2.3L) / xmath::Exp(20.0L * dt) +
                    0.0011L * root * (inner * inner));
@@ -78,7 +78,7 @@ double PassNX19(double pi, double Ti, double ppk, double Tpk, double& F) {
     const double B2 = Stored(nl * (ml - nl * nl) + 0.1L * ml * pa * (F - 1.0L));
     const long double b1 = B1;
     const long double b2 = B2;
-    const double B0 = Stored(Power(b2 + std::sqrt(b2 * b2 + b1 * b1 * b1), 1.0L / 3.0L));
+    const double B0 = Stored(Power(b2 + xmath::Sqrt(b2 * b2 + b1 * b1 * b1), 1.0L / 3.0L));
     const long double b0 = B0;
     const long double lift = 1.0L + 0.00132L / xmath::Exp(3.25L * lnT);
     return Stored(0.1L * pa * (lift * lift) / (b1 / b0 - b0 + nl));

@@ -37,8 +37,8 @@ void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8
     // Dynamic viscosity [µPa·s]: the low-pressure value, corrected for
     // pressure above 0.5 MPa. The correction is evaluated in any case.
     const double muLow = Stored(
-        3.24L * (std::sqrt(static_cast<long double>(T)) + 1.37L - 9.09L * Power(rc, 0.125L)) /
-        (std::sqrt(rc) + 2.08L - 1.5L * (0.01L * N2 + 0.01L * CO2)));
+        3.24L * (xmath::Sqrt(static_cast<long double>(T)) + 1.37L - 9.09L * Power(rc, 0.125L)) /
+        (xmath::Sqrt(rc) + 2.08L - 1.5L * (0.01L * N2 + 0.01L * CO2)));
     const long double pprL = ppr;
     long double mu = muLow * (1.0L + pprL * pprL / (30.0L * (Tpr - 1.0L)));
     if (!(pMPa > 0.5)) {

@@ -7,6 +7,7 @@
 #include "run/CalcRun.h"
 #include "sizing/FlowRoot.h"
 #include "sizing/PressureLoss.h"
+#include "xmath/CorrectlyRounded.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,8 +251,8 @@ BoreSizing SizeBore(const ForwardFlow& forward, double qcMaxHourly, double dpMax
         const long double Q = q / (X * Phi);
         const long double A2 = target / Q;
         const long double Xn = A2 / Phi;
-        const long double betaNext = std::clamp(std::sqrt(std::sqrt(Xn * Xn / (1.0L + Xn * Xn))),
-                                                BetaSearchMin, BetaSearchMax);
+        const long double betaNext = std::clamp(
+            xmath::Sqrt(xmath::Sqrt(Xn * Xn / (1.0L + Xn * Xn))), BetaSearchMin, BetaSearchMax);
         const double next = std::clamp(static_cast<double>(betaNext * D / Ksu), xMin, xMax);
         const bool settled = std::fabs(next - x) <= 1e-10 * x;
         x = next;

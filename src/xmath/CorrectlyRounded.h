@@ -15,6 +15,9 @@
 //        Lg(1) are +0.
 //   Cos: NaN -> NaN; +-inf -> NaN with the invalid flag.
 //   Acos: NaN -> NaN; |x| > 1 -> NaN with the invalid flag; Acos(1) = +0.
+//   Sqrt: NaN -> NaN; +inf -> +inf; -0 -> -0; negative (also -inf) -> NaN
+//        with the invalid flag, on every system (mingw-w64's sqrtl returns
+//        its NaN without raising the flag).
 
 namespace gasflow::xmath {
 
@@ -31,5 +34,8 @@ long double Cos(long double x);
 
 // The arc cosine in radians, in [0, pi].
 long double Acos(long double x);
+
+// The square root (the processor's, correctly rounded by IEEE 754).
+long double Sqrt(long double x);
 
 } // namespace gasflow::xmath

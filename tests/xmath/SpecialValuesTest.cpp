@@ -79,6 +79,15 @@ const SpecialCase SpecialCases[] = {
     {"AcosOfOne", xm::Acos, 1.0L, Result::PlusZero, 0, None},
     {"AcosOfMinusOne", xm::Acos, -1.0L, Result::Value, 0xc.90fdaa22168c235p-2L, None},
     {"AcosOfZero", xm::Acos, 0.0L, Result::Value, 0xc.90fdaa22168c235p-3L, None},
+    // The invalid flag of a negative argument on every system (mingw-w64's
+    // sqrtl gives its NaN without it).
+    {"SqrtOfNegative", xm::Sqrt, -10.25L, Result::NaN, 0, FE_INVALID},
+    {"SqrtOfMinusInf", xm::Sqrt, -Inf, Result::NaN, 0, FE_INVALID},
+    {"SqrtOfLeastNegative", xm::Sqrt, -0x1p-16445L, Result::NaN, 0, FE_INVALID},
+    {"SqrtOfMinusZero", xm::Sqrt, -0.0L, Result::Value, -0.0L, None},
+    {"SqrtOfNaN", xm::Sqrt, QNaN, Result::NaN, 0, None},
+    {"SqrtOfPlusInf", xm::Sqrt, Inf, Result::PlusInf, 0, None},
+    {"SqrtOfTwo", xm::Sqrt, 2.0L, Result::Value, 0xb.504f333f9de6484p-3L, None},
 };
 
 class SpecialValues : public ::testing::TestWithParam<SpecialCase> {};
