@@ -5,6 +5,7 @@
 
 #include "archive/LimitFindings.h"
 #include "archive/RecordCalculation.h"
+#include "archive/SumText.h"
 #include "platform/Errors.h"
 #include "run/CalcRun.h"
 
@@ -18,6 +19,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -134,6 +136,7 @@ struct Outputs {
     double* flowRate;
     std::int8_t* status;
     std::uint16_t* findings;
+    std::int8_t* decimals;
 };
 
 // Computes records [0, count) on `threads` threads, each taking the next
@@ -181,6 +184,8 @@ void ComputeAll(const calc::CalcState& base, const std::vector<Input>& inputs, s
                     out.volume[i] = ok ? record.volume : std::numeric_limits<double>::quiet_NaN();
                     out.flowRate[i] = ok ? record.qc : std::numeric_limits<double>::quiet_NaN();
                     out.findings[i] = ok ? FindingMask(record.warnings) : 0;
+                    out.decimals[i] = static_cast<std::int8_t>(
+                        ok ? archive::ShownDecimals(record.volumeText) : 0);
                 }
             }
         } catch (...) {
@@ -245,8 +250,9 @@ py::dict CalculateMany(const Params& params, py::object dp, py::object p, py::ob
     py::array_t<double> flowRate(shape);
     py::array_t<std::int8_t> status(shape);
     py::array_t<std::uint16_t> findings(shape);
+    py::array_t<std::int8_t> decimals(shape);
     const Outputs out{volume.mutable_data(), flowRate.mutable_data(), status.mutable_data(),
-                      findings.mutable_data()};
+                      findings.mutable_data(), decimals.mutable_data()};
     {
         py::gil_scoped_release released;
         ComputeAll(base, inputs, count, out, workers);
@@ -256,7 +262,38 @@ py::dict CalculateMany(const Params& params, py::object dp, py::object p, py::ob
     result["flow_rate"] = flowRate;
     result["status"] = status;
     result["findings"] = findings;
+    result["decimals"] = decimals;
     return result;
+}
+
+// The sum of the volumes that are not NaN, in extended precision and in array
+// order, rounded to the most decimals their texts show: the total of
+// `gasflow-calc archive` over the same records, read back as a double.
+double SumVolumes(const py::array_t<double, py::array::c_style | py::array::forcecast>& volume,
+                  const py::array_t<std::int8_t, py::array::c_style | py::array::forcecast>&
+                      decimals) {
+    if (volume.size() != decimals.size()) {
+        throw RaisedError{ErrorKind::Input,
+                          "sum_volumes: volume and decimals differ in size (" +
+                              std::to_string(volume.size()) + " and " +
+                              std::to_string(decimals.size()) + ")",
+                          ""};
+    }
+    long double sum = 0;
+    int shown = 0;
+    const double* v = volume.data();
+    const std::int8_t* d = decimals.data();
+    for (py::ssize_t i = 0; i < volume.size(); ++i) {
+        if (!std::isnan(v[i])) {
+            sum += v[i];
+            shown = archive::SumDecimals(shown, d[i]);
+        }
+    }
+    if (!std::isfinite(sum)) {
+        throw RaisedError{ErrorKind::Calculation, "sum_volumes: the sum of the volumes overflows",
+                          ""};
+    }
+    return std::stod(archive::SumText(sum, shown, '.'));
 }
 
 } // namespace
@@ -281,6 +318,15 @@ void RegisterMany(py::module_& module) {
     module.attr("STATUS_REFUSED") = StatusRefused;
     module.attr("STATUS_ERROR") = StatusError;
 
+    module.def("sum_volumes", &SumVolumes, py::arg("volume"), py::arg("decimals"),
+               R"(The total volume [m³] of records as `gasflow-calc archive` prints it.
+
+Sums the volumes that are not NaN in extended precision, in array order, and
+rounds the sum to the most decimals that their volume texts show (calculate_many's
+`decimals`), so the total carries no binary remainder ("324916.4664", not
+"324916.46640000003"); it may differ from the sum of the rounded record
+volumes by a few units of the last digit.)");
+
     module.def("calculate_many", &CalculateMany, py::arg("params"), py::arg("dp"), py::arg("p"),
                py::arg("t"), py::arg("period"), py::kw_only(), py::arg("baro") = py::none(),
                py::arg("rho") = py::none(), py::arg("n2") = py::none(), py::arg("co2") = py::none(),
@@ -300,6 +346,8 @@ DataFrame:
   flow_rate  float64, qc at standard conditions [m³/s] (NaN unless ok)
   status     int8, STATUS_OK (0), STATUS_REFUSED (1, a zero input or the
              method's range) or STATUS_ERROR (2, e.g. NaN among the inputs)
+  decimals   int8, the decimals the record's volume text shows (-1: exponent
+             form), for sum_volumes
   findings   uint16, bit i set when the record passes the limit
              FINDING_CODES[i] (0 unless ok)
 

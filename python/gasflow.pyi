@@ -170,8 +170,13 @@ def calculate_many(
     """Calculates params for every element of the broadcast arrays.
 
     Returns {"volume": float64 [m³], "flow_rate": float64 [m³/s],
-    "status": int8, "findings": uint16 bitmask over FINDING_CODES}.
+    "status": int8, "findings": uint16 bitmask over FINDING_CODES,
+    "decimals": int8, the decimals each volume text shows}.
     """
+
+def sum_volumes(volume: ArrayLike, decimals: ArrayLike) -> float:
+    """The total of the volumes that are not NaN [m³] as gasflow-calc archive
+    prints it: summed in extended precision, rounded to the most decimals shown."""
 
 def read_archive(path: str, params: Params) -> dict[str, Union[np.ndarray, list[str]]]:
     """Reads a measurement archive as gasflow-calc archive reads it."""

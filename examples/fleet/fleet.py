@@ -30,7 +30,8 @@ COLUMNS = ["point", "records", "excluded", "volume_m3", "warnings", "error"]
 
 def recalculate_point(name, param_file, archive_file):
     """One point on a worker: its summary as a dict. The volume is summed in
-    extended precision in file order, as gasflow-calc archive sums it."""
+    extended precision in file order and rounded to the decimals its record
+    volumes show, as gasflow-calc archive prints its total."""
     import gasflow
 
     try:
@@ -41,13 +42,15 @@ def recalculate_point(name, param_file, archive_file):
                                      threads=1)
     except gasflow.Error as e:
         return {"point": name, "records": 0, "excluded": 0, "volume_m3": 0.0, "warnings": 0,
-                "error": str(e)}
+                "error": str(e), "decimals": 0}
     ok = out["status"] == gasflow.STATUS_OK
-    volumes = np.where(ok, out["volume"], 0.0).astype(np.longdouble)
-    volume = float(np.add.accumulate(volumes)[-1]) if len(volumes) else 0.0
+    volume = gasflow.sum_volumes(out["volume"], out["decimals"])
+    shown = out["decimals"][ok]
+    decimals = -1 if (shown < 0).any() else int(shown.max(initial=0))
     warned = (out["findings"] & gasflow.WARNING_MASK) != 0
     return {"point": name, "records": int(len(ok)), "excluded": int((~ok).sum()),
-            "volume_m3": volume, "warnings": int(warned.sum()), "error": ""}
+            "volume_m3": volume, "warnings": int(warned.sum()), "error": "",
+            "decimals": decimals}
 
 
 def find_points(folder):
@@ -62,13 +65,15 @@ def find_points(folder):
 
 
 def fleet_total(rows):
-    """The fleet's row: the sums over the points (the volume in extended
-    precision, in point order)."""
-    volume = np.longdouble(0)
-    for row in rows:
-        volume += np.longdouble(row["volume_m3"])
+    """The fleet's row: the sums over the points (the volume of the points'
+    totals in extended precision, in point order, rounded to the most decimals
+    they show)."""
+    import gasflow
+
+    volume = gasflow.sum_volumes(np.array([r["volume_m3"] for r in rows], dtype=np.float64),
+                                 np.array([r["decimals"] for r in rows], dtype=np.int8))
     return {"point": "total", "records": sum(r["records"] for r in rows),
-            "excluded": sum(r["excluded"] for r in rows), "volume_m3": float(volume),
+            "excluded": sum(r["excluded"] for r in rows), "volume_m3": volume,
             "warnings": sum(r["warnings"] for r in rows),
             "error": str(sum(1 for r in rows if r["error"])) + " points not read"
             if any(r["error"] for r in rows) else ""}

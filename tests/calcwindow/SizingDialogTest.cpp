@@ -128,7 +128,10 @@ private slots:
         QVERIFY(Button("SizingApply")->isEnabled());
         QTest::mouseClick(Button("SizingApply"), Qt::LeftButton);
         QCOMPARE(testsupport::Slot(state::slot::Bore), *Dialog()->FoundBore());
-        QCOMPARE(testsupport::Edit(window, 1)->text(), QStringLiteral("82,158546"));
+        // The edit shows the stored bore exactly: its text reads back to it.
+        QString shown = testsupport::Edit(window, 1)->text();
+        QVERIFY(shown.startsWith(QStringLiteral("82,158546")));
+        QCOMPARE(shown.replace(',', '.').toDouble(), *Dialog()->FoundBore());
         QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
         QVERIFY(window->HasUnsavedChanges());
         QVERIFY(file.open(QIODevice::ReadOnly));

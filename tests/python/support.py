@@ -76,3 +76,13 @@ def random_params(rng: random.Random, base: gasflow.Params) -> gasflow.Params:
         setattr(p, rng.choice(["dp", "gauge_pressure", "bore", "nitrogen", "temperature"]),
                 rng.choice([1e300, -1e300, 1e-300, -50.0, 1e6]))
     return p
+
+
+def shown_decimals(volume_text):
+    """The decimals a volume text shows ("12058,805": 3), -1 for an exponent."""
+    if any(c not in "0123456789,.-+" for c in volume_text):
+        return -1
+    for sep in ",.":
+        if sep in volume_text:
+            return len(volume_text.split(sep, 1)[1])
+    return 0

@@ -12,6 +12,7 @@ import unittest
 
 import numpy as np
 
+import gasflow
 import support
 
 FLEET = os.path.join(support.EXAMPLES, "fleet")
@@ -23,7 +24,9 @@ def archive_summary(param_file, archive_file):
     """records, excluded, volume and records with a warning by gasflow-calc archive."""
     records, totals = support.calc_archive_json(param_file, archive_file)
     warned = sum(1 for r in records if set(r["warnings"]) - INFO_CODES)
-    return totals["records"], totals["excluded"], totals["volume"], warned
+    shown = [support.shown_decimals(r["volume"]) for r in records if r["status"] == "ok"]
+    decimals = -1 if -1 in shown else max(shown, default=0)
+    return totals["records"], totals["excluded"], totals["volume"], warned, decimals
 
 
 class FleetMatchesArchiveCommand(unittest.TestCase):
@@ -39,7 +42,7 @@ class FleetMatchesArchiveCommand(unittest.TestCase):
             with open(os.path.join(out, "fleet-summary.csv"), encoding="utf-8") as f:
                 rows = list(csv.DictReader(f))
             self.assertEqual(len(rows), 201)
-            total = np.longdouble(0)
+            volumes, decimals = [], []
             sums = [0, 0, 0]
             for row in rows[:-1]:
                 name = row["point"]
@@ -48,10 +51,12 @@ class FleetMatchesArchiveCommand(unittest.TestCase):
                                                os.path.join(points, name + ".csv"))
                     got = (int(row["records"]), int(row["excluded"]), float(row["volume_m3"]),
                            int(row["warnings"]))
-                    self.assertEqual(got, expected)
+                    self.assertEqual(got, expected[:4])
                     self.assertEqual(row["error"], "")
-                total += np.longdouble(expected[2])
+                volumes.append(expected[2])
+                decimals.append(expected[4])
                 sums = [s + e for s, e in zip(sums, (expected[0], expected[1], expected[3]))]
+            total = gasflow.sum_volumes(np.array(volumes), np.array(decimals, dtype=np.int8))
             last = rows[-1]
             self.assertEqual(last["point"], "total")
             self.assertEqual((int(last["records"]), int(last["excluded"]),

@@ -95,7 +95,10 @@ class ManyMatchesArchiveCommand(unittest.TestCase):
                                      rho=a["rho"], n2=a["n2"], co2=a["co2"])
         self.assertEqual(len(records), len(a["line"]))
         ok = out["status"] == gasflow.STATUS_OK
-        cumulative = np.cumsum(np.where(ok, out["volume"], 0).astype(np.longdouble))
+        # The printed cumulative volume: the running sum rounded to the most
+        # decimals its record volumes show.
+        cumulative = [gasflow.sum_volumes(out["volume"][:i + 1], out["decimals"][:i + 1])
+                      for i in range(len(ok))]
         for i, record in enumerate(records):
             with self.subTest(line=record["line"]):
                 self.assertEqual(a["line"][i], record["line"])
@@ -118,6 +121,7 @@ class ManyMatchesArchiveCommand(unittest.TestCase):
                 r = gasflow.calculate(record_params(params, a["dp"][i], a["p"][i], a["t"][i],
                                                     a["period"][i]))
                 self.assertEqual(r.volume_text, record["volume"])
+                self.assertEqual(out["decimals"][i], support.shown_decimals(record["volume"]))
                 self.assertEqual(r.volume, out["volume"][i])
         self.assertEqual(len(a["line"]), totals["records"])
         self.assertEqual(int((~ok).sum()), totals["excluded"])
