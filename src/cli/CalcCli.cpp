@@ -1,6 +1,7 @@
 #include "cli/CalcCli.h"
 
 #include "cli/ArchiveCli.h"
+#include "cli/FindingsJson.h"
 #include "cli/ProgressBar.h"
 #include "cli/ReportRequest.h"
 #include "cli/RunProgram.h"
@@ -196,26 +197,6 @@ std::size_t CharacterCount(std::string_view text) {
 }
 
 using files::FileOutcome;
-
-// A double as a JSON number in its shortest round-trip form, or null.
-std::string JsonNumber(const std::optional<double>& value) {
-    if (!value) {
-        return "null";
-    }
-    return text::ShortestText(*value);
-}
-
-std::string JsonFindings(const std::vector<limits::Finding>& findings) {
-    std::string json = "[";
-    for (const limits::Finding& f : findings) {
-        json += json.size() > 1 ? ", " : "";
-        json += "{\"code\": " + text::JsonString(f.code) + ", \"severity\": \"" +
-                limits::SeverityCode(f.severity) +
-                "\", \"message\": " + text::JsonString(f.message) +
-                ", \"value\": " + JsonNumber(f.value) + ", \"limit\": " + JsonNumber(f.limit) + "}";
-    }
-    return json + "]";
-}
 
 void WriteJson(std::ostream& out, const calc::CalcState& state, const std::string& file,
                const FileOutcome& outcome, const UncertaintyOutcome* uncertainty) {

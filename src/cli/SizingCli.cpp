@@ -1,6 +1,7 @@
 #include "cli/SizingCli.h"
 
 #include "cli/CalcCli.h"
+#include "cli/FindingsJson.h"
 #include "files/ParamFile.h"
 #include "limits/ApplicationLimits.h"
 #include "platform/Errors.h"
@@ -142,18 +143,6 @@ std::string Json(double value) {
 
 std::string Json(const std::optional<double>& value) {
     return value ? Json(*value) : "null";
-}
-
-std::string JsonFindings(const std::vector<limits::Finding>& findings) {
-    std::string json = "[";
-    for (const limits::Finding& f : findings) {
-        json += json.size() > 1 ? ", " : "";
-        json += "{\"code\": " + text::JsonString(f.code) + ", \"severity\": \"" +
-                limits::SeverityCode(f.severity) +
-                "\", \"message\": " + text::JsonString(f.message) +
-                ", \"value\": " + Json(f.value) + ", \"limit\": " + Json(f.limit) + "}";
-    }
-    return json + "]";
 }
 
 std::string JsonPoint(const sizing::OperatingPoint& p) {
