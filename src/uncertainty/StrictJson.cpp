@@ -128,7 +128,7 @@ private:
             Expect(':', "ожидалось «:» после ключа");
             SkipSpace();
             JsonValue member = Value(depth + 1);
-            v.members.emplace_back(std::move(key), std::move(member));
+            v.members.push_back(JsonMember{std::move(key), std::move(member)});
             SkipSpace();
             if (Peek() == ',') {
                 ++pos_;

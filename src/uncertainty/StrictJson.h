@@ -27,6 +27,8 @@ private:
     std::size_t column_;
 };
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { Null, Boolean, Number, String, Array, Object };
     Kind kind = Kind::Null;
@@ -34,10 +36,17 @@ struct JsonValue {
     double number = 0; // the nearest double to the number as written
     std::string text;  // a string's value, UTF-8
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members; // in the order written
+    std::vector<JsonMember> members; // in the order written
 
     // The member `key` of an object, nullptr when it has none.
     const JsonValue* Find(std::string_view key) const;
+};
+
+// One member of an object. A struct of its own rather than a std::pair: a
+// pair may not be instantiated while JsonValue is still incomplete.
+struct JsonMember {
+    std::string key;
+    JsonValue value;
 };
 
 // The name of a kind as a message says it ("число", "объект", ...).
