@@ -10,16 +10,22 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 compilers=()
+# The sanitizer builds leave out the tests labelled slow (the comparison of the
+# correctly rounded functions with MPFR, the independent check of the sizing):
+# they check figures, which the plain build checks, and take minutes there.
+ctest_args=()
 case "${1:-}" in
 --sanitize)
     build=build-sanitize
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASFLOW_SANITIZE=ON
              -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF)
+    ctest_args=(-LE slow)
     ;;
 --tsan)
     build=build-tsan
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASFLOW_SANITIZE_THREAD=ON
              -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF)
+    ctest_args=(-LE slow)
     export TSAN_OPTIONS="suppressions=$PWD/tests/tsan-suppressions.txt"
     ;;
 --clang)
@@ -35,4 +41,4 @@ esac
 
 cmake -S . -B "$build" "${compilers[@]}" "${options[@]}"
 cmake --build "$build" -j2
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j2
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j2 "${ctest_args[@]}"
