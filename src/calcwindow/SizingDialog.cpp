@@ -115,8 +115,16 @@ SizingDialog::SizingDialog(std::function<calc::CalcState()> inputs,
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
 
     const calc::CalcState state = inputs_();
-    dpUnitLabel_->setText(QString::fromUtf8(
-        sizing::DpUnitText(static_cast<int>(state.ParamVector[state::slot::DiffPressureUnit]))));
+    const QString dpUnit = QString::fromUtf8(
+        sizing::DpUnitText(static_cast<int>(state.ParamVector[state::slot::DiffPressureUnit])));
+    dpUnitLabel_->setText(dpUnit);
+    SetRangeHeadings(dpUnit);
+}
+
+void SizingDialog::SetRangeHeadings(const QString& dpUnit) {
+    range_->setHorizontalHeaderLabels(
+        {QStringLiteral("Δp, %"), QStringLiteral("Δp, ") + dpUnit, QStringLiteral("qc, м3/ч"),
+         QStringLiteral("Re"), QStringLiteral("Δp/p"), QStringLiteral("Условия применения")});
 }
 
 QString SizingDialog::AnswerText() const {
@@ -212,9 +220,7 @@ void SizingDialog::ShowAnswer(const sizing::BoreSizing& s, double qcMax, double 
 
 void SizingDialog::ShowRange(const std::vector<sizing::RangeRow>& rows, const QString& dpUnit) {
     const char sep = LocaleDecimalSeparator();
-    range_->setHorizontalHeaderLabels(
-        {QStringLiteral("Δp, %"), QStringLiteral("Δp, ") + dpUnit, QStringLiteral("qc, м3/ч"),
-         QStringLiteral("Re"), QStringLiteral("Δp/p"), QStringLiteral("Условия применения")});
+    SetRangeHeadings(dpUnit);
     range_->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const sizing::RangeRow& row = rows[static_cast<std::size_t>(i)];

@@ -46,6 +46,8 @@ private:
     void ShowAnswer(const sizing::BoreSizing& answer, double qcMax, double dpMax,
                     const QString& dpUnit);
     void ShowRange(const std::vector<sizing::RangeRow>& rows, const QString& dpUnit);
+    // The range table's column headings, Δp in the file's unit.
+    void SetRangeHeadings(const QString& dpUnit);
     void ShowRefusal(const QString& text);
 
     std::function<calc::CalcState()> inputs_;

@@ -124,6 +124,8 @@ private slots:
         const QByteArray saved = file.readAll();
         file.close();
         QVERIFY(!Button("SizingApply")->isEnabled());
+        // The range table has its headings before the first answer.
+        QCOMPARE(Range()->horizontalHeaderItem(1)->text(), QStringLiteral("Δp, кгс/см2"));
         Ask(QStringLiteral("10000"), QStringLiteral("0,25"), QString());
         QVERIFY(Button("SizingApply")->isEnabled());
         QTest::mouseClick(Button("SizingApply"), Qt::LeftButton);
