@@ -110,6 +110,11 @@ UncertaintyPanel::UncertaintyPanel(QWidget* owner) : QWidget(owner, Qt::Window) 
 }
 
 void UncertaintyPanel::ShowWindow() {
+    // A file of inputs that was missing or refused at the last calculation
+    // may have been put beside the parameter file since: read it again.
+    if (calculated_ && !inputs_) {
+        Evaluate();
+    }
     show();
     raise();
     activateWindow();

@@ -145,7 +145,13 @@ private slots:
         QCOMPARE(Child<QTableWidget>(&panel, "UncertaintyTable")->rowCount(), 0);
         QVERIFY(panel.ReportBlocks().empty());
 
+        // The file put beside the parameter file afterwards is read when the
+        // window is shown again.
         std::ofstream(inputsPath.toStdString()) << EveryForm;
+        panel.ShowWindow();
+        QCOMPARE(Child<QTableWidget>(&panel, "UncertaintyTable")->rowCount(), 11);
+        panel.hide();
+
         panel.Calculated(Reference(kvr, 0), true);
         QCOMPARE(Child<QLabel>(&panel, "UncertaintyStatus")->text(),
                  QStringLiteral("оценка неопределённости выполняется по ГОСТ 8.586.5"));
