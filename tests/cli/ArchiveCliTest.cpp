@@ -7,6 +7,7 @@
 #include "archive/ArchiveReader.h"
 #include "archive/RecordCalculation.h"
 #include "cli/CalcCli.h"
+#include "cli/CliFolderTest.h"
 #include "files/ParamFile.h"
 #include "state/ProgramState.h"
 
@@ -52,35 +53,9 @@ std::string JsonField(const std::string& line, const std::string& name) {
     return line.substr(start, line.find('"', start) - start);
 }
 
-class ArchiveCliTest : public testing::Test {
+class ArchiveCliTest : public testing_support::CliFolderTest {
 protected:
-    void SetUp() override {
-        dir = testing_support::FreshTestFolder("archive-cli");
-        fs::create_directories(dir / "Data");
-        fs::copy_file(GASFLOW_TEST_DATA_DIR "/../../data/dorvik.txt", dir / "Data/dorvik.txt");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        return RunCli(args, (dir / "gasflow-calc").string(), ',', out, err);
-    }
-
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
+    ArchiveCliTest() : CliFolderTest("archive-cli") {}
 
     // A parameter file holding `vector`.
     std::string WriteVector(const std::string& name, const state::ParamVectorType& vector) {
@@ -88,9 +63,6 @@ protected:
         std::memcpy(bytes.data(), vector.data(), 800); // little-endian host
         return Write(name, bytes);
     }
-
-    fs::path dir;
-    std::ostringstream out, err;
 };
 
 struct EquivalenceCase {

@@ -2,6 +2,7 @@
 // on the example parameter files and on small files made here.
 
 #include "cli/CalcCli.h"
+#include "cli/CliFolderTest.h"
 #include "files/ParamFile.h"
 #include "flow/SteelTables.h"
 #include "platform/JsonText.h"
@@ -33,31 +34,9 @@ const std::string Examples = GASFLOW_EXAMPLES_DIR;
 const std::string Reference8586 = Examples + "/reference-gost8586.kvr";
 const std::string Reference8563 = Examples + "/reference-gost8563.kvr";
 
-class CliTest : public testing::Test {
+class CliTest : public testing_support::CliFolderTest {
 protected:
-    void SetUp() override {
-        dir = testing_support::FreshTestFolder("cli");
-        fs::create_directories(dir / "Data");
-        fs::copy_file(GASFLOW_TEST_DATA_DIR "/../../data/dorvik.txt", dir / "Data/dorvik.txt");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs the program as if installed in `dir` (its data folder dir/Data),
-    // with ',' as the locale's separator.
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        return RunCli(args, (dir / "gasflow-calc").string(), ',', out, err);
-    }
-
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(out.str());
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    CliTest() : CliFolderTest("cli") {}
 
     // A parameter file of the reference inputs with one slot changed.
     std::string ReferenceWith(const std::string& name, int stateSlot, double value) {
@@ -65,13 +44,8 @@ protected:
         std::string bytes(800, '\0');
         in.read(bytes.data(), 800);
         std::memcpy(bytes.data() + 8 * stateSlot, &value, 8); // little-endian host
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return Write(name, bytes);
     }
-
-    fs::path dir;
-    std::ostringstream out, err;
 };
 
 bool Contains(const std::string& text, const std::string& part) {

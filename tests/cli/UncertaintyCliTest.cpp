@@ -3,6 +3,7 @@
 // output without them.
 
 #include "cli/CalcCli.h"
+#include "cli/CliFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -25,29 +26,9 @@ const std::string Reference8586 = Examples + "/reference-gost8586.kvr";
 const std::string Reference8563 = Examples + "/reference-gost8563.kvr";
 const std::string ReferenceInputs = Examples + "/reference-gost8586.uncertainty.json";
 
-class UncertaintyCliTest : public testing::Test {
+class UncertaintyCliTest : public testing_support::CliFolderTest {
 protected:
-    void SetUp() override {
-        dir = testing_support::FreshTestFolder("cli-uncertainty");
-        fs::create_directories(dir / "Data");
-        fs::copy_file(GASFLOW_TEST_DATA_DIR "/../../data/dorvik.txt", dir / "Data/dorvik.txt");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        return RunCli(args, (dir / "gasflow-calc").string(), ',', out, err);
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-
-    fs::path dir;
-    std::ostringstream out;
-    std::ostringstream err;
+    UncertaintyCliTest() : CliFolderTest("cli-uncertainty") {}
 };
 
 TEST_F(UncertaintyCliTest, JsonMemberAfterTheUnchangedObject) {
