@@ -17,6 +17,17 @@ namespace gasflow::sizing {
 
 namespace {
 
+// FindFlowRoot, a failure to converge named by the problem it solves.
+template <class Flow>
+FlowRoot FindRootOf(const std::string& context, Flow& q, double target, double x0, double xMin,
+                    double xMax) {
+    try {
+        return FindFlowRoot(q, target, x0, xMin, xMax);
+    } catch (const NoConvergence& e) {
+        throw NoConvergence(context + e.what());
+    }
+}
+
 // Upper limit of Δp/p of the expansibility equations: p₂/p₁ ≥ 0.75
 // (GOST 8.586.2-2005 and ISO 5167-2:2003 clause 5.3.2.2; the same bound for
 // the GOST 8.563.1-97 equation), as the limits of application check it.
@@ -134,12 +145,7 @@ DpSolution DpForFlow(const ForwardFlow& forward, double d20, double qcHourly) {
         }
     }
 
-    FlowRoot root;
-    try {
-        root = FindFlowRoot(flowAt, target, x, xMin, xMax);
-    } catch (const NoConvergence& e) {
-        throw NoConvergence(context + e.what());
-    }
+    const FlowRoot root = FindRootOf(context, flowAt, target, x, xMin, xMax);
     if (root.status == RootStatus::AboveRange) {
         throw NoSolution(context + "нужен перепад больше 0,25·p = " + Number(xMax, sep) + unit +
                              ": уравнение коэффициента расширения ε не применимо "
@@ -261,12 +267,7 @@ BoreSizing SizeBore(const ForwardFlow& forward, double qcMaxHourly, double dpMax
         }
     }
 
-    FlowRoot root;
-    try {
-        root = FindFlowRoot(flowAt, target, x, xMin, xMax);
-    } catch (const NoConvergence& e) {
-        throw NoConvergence(context + e.what());
-    }
+    const FlowRoot root = FindRootOf(context, flowAt, target, x, xMin, xMax);
     if (root.status == RootStatus::AboveRange) {
         throw NoSolution(context +
                              "расход не достигается и при β = 0,9999 (d20 = " + Number(xMax, sep) +
