@@ -10,6 +10,7 @@
 #include "calcwindow/ErrorBox.h"
 #include "calcwindow/ErrorR.h"
 #include "calcwindow/FieldMessages.h"
+#include "desktop/ScreenRoom.h"
 #include "platform/CodePage.h"
 #include "platform/NumberText.h"
 #include "platform/OutputPath.h"
@@ -219,13 +220,10 @@ void ArchiveWindow::FitIntoScreen() {
     if (screen == nullptr) {
         return;
     }
-    // Room for the frame and title bar the window manager adds.
-    constexpr int FrameRoom = 40;
     const QRect room = screen->availableGeometry();
-    resize(std::min(width(), room.width() - FrameRoom / 2),
-           std::min(height(), room.height() - FrameRoom));
+    desktop::ShrinkIntoScreen(*this, room);
     move(room.left() + std::max(0, (room.width() - width()) / 2),
-         room.top() + std::max(0, (room.height() - height() - FrameRoom) / 2));
+         room.top() + std::max(0, (room.height() - height() - desktop::FrameRoom) / 2));
 }
 
 bool ArchiveWindow::Running() const {

@@ -1,6 +1,7 @@
 #include "desktop/HelpWindow.h"
 
 #include "desktop/ProgramIcon.h"
+#include "desktop/ScreenRoom.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,12 +40,8 @@ void HelpWindow::KeepInsideScreen() {
     if (screen == nullptr) {
         return;
     }
-    // The frame's own size is not known before the window is shown: leave
-    // room for a title bar.
-    constexpr int FrameRoom = 40;
     const QRect room = screen->availableGeometry();
-    resize(std::min(width(), room.width() - FrameRoom / 2),
-           std::min(height(), room.height() - FrameRoom));
+    ShrinkIntoScreen(*this, room);
     const int x = std::clamp(this->x(), room.left(), room.right() - width() - FrameRoom / 4);
     const int y = std::clamp(this->y(), room.top(), room.bottom() - height() - FrameRoom);
     move(std::max(room.left(), x), std::max(room.top(), y));
