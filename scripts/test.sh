@@ -25,9 +25,7 @@ case "${1:-}" in
     build=build-tsan
     options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGASFLOW_SANITIZE_THREAD=ON
              -DGASFLOW_BUILD_GUI=OFF -DGASFLOW_BUILD_BENCH=OFF)
-    # The package is checked in the plain and the ASan builds; one built with
-    # ThreadSanitizer's runtime is not what ships.
-    ctest_args=(-LE 'slow|package')
+    ctest_args=(-LE slow)
     export TSAN_OPTIONS="suppressions=$PWD/tests/tsan-suppressions.txt"
     ;;
 --clang)

@@ -112,8 +112,13 @@ echo "$help" | grep -qF "$user/home/.local/share/gasflow/" ||
 
 # 4. The Python module, where the build made one: imported from the package's
 # dist-packages by Debian's interpreter, with the figures of gasflow-calc.
-module=$(find "$root/usr/lib/python3/dist-packages" -maxdepth 1 -name 'gasflow.cpython-*.so' \
-    2>/dev/null | head -n 1)
+# (A build without the module has no dist-packages folder, where find would
+# fail the script.)
+module=
+if [ -d "$root/usr/lib/python3/dist-packages" ]; then
+    module=$(find "$root/usr/lib/python3/dist-packages" -maxdepth 1 -name 'gasflow.cpython-*.so' |
+        head -n 1)
+fi
 if [ -n "$module" ]; then
     [ -f "$root/usr/lib/python3/dist-packages/gasflow.pyi" ] || fail "no type stubs gasflow.pyi"
     volume=$(run PYTHONPATH="$root/usr/lib/python3/dist-packages" "${as_user[@]}" \
