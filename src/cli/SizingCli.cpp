@@ -141,10 +141,6 @@ std::string Json(double value) {
     return text::ShortestText(value);
 }
 
-std::string Json(const std::optional<double>& value) {
-    return value ? Json(*value) : "null";
-}
-
 std::string JsonPoint(const sizing::OperatingPoint& p) {
     const flow::FlowResultsRecord& r = p.flow;
     return "{\"d20\": " + Json(p.d20) + ", \"dp\": " + Json(p.dp) +
@@ -272,7 +268,7 @@ Outcome Solve(Command command, const SizingArguments& a, const calc::CalcState& 
         }
         if (json) {
             out << JsonHead(a.paramFile, "ok", nullptr, nullptr) << ", \"q_max\": " << Json(qMax)
-                << ", \"dp_max\": " << Json(dpMax) << ", \"q_min\": " << Json(qMin)
+                << ", \"dp_max\": " << Json(dpMax) << ", \"q_min\": " << JsonNumber(qMin)
                 << ", \"dp_unit\": " << text::JsonString(dpUnit) << ", \"d20\": " << Json(s.d20)
                 << ", " << JsonMatch(s.match, "d20_low", "d20_high")
                 << ", \"pressure_loss\": " << Json(s.pressureLoss)
@@ -332,10 +328,10 @@ Outcome Solve(Command command, const SizingArguments& a, const calc::CalcState& 
     }
     if (json) {
         out << JsonHead(a.paramFile, "ok", nullptr, nullptr) << ", \"dp_max\": " << Json(dpMax)
-            << ", \"q_min\": " << Json(qMin) << ", \"dp_unit\": " << text::JsonString(dpUnit)
+            << ", \"q_min\": " << JsonNumber(qMin) << ", \"dp_unit\": " << text::JsonString(dpUnit)
             << ", \"rows\": [";
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            out << (i > 0 ? ", " : "") << "{\"percent\": " << Json(rows[i].percent)
+            out << (i > 0 ? ", " : "") << "{\"percent\": " << JsonNumber(rows[i].percent)
                 << ", \"point\": " << JsonPoint(rows[i].point) << "}";
         }
         out << "]}\n";
