@@ -16,11 +16,16 @@ inline std::uint64_t Mantissa(long double x) {
     return m;
 }
 
-// The biased exponent (16383 for [1, 2)).
-inline int BiasedExponent(long double x) {
+// The word of the sign (its top bit) and the biased exponent.
+inline std::uint16_t SignAndExponent(long double x) {
     std::uint16_t se = 0;
     std::memcpy(&se, reinterpret_cast<const char*>(&x) + 8, 2);
-    return se & 0x7fff;
+    return se;
+}
+
+// The biased exponent (16383 for [1, 2)).
+inline int BiasedExponent(long double x) {
+    return SignAndExponent(x) & 0x7fff;
 }
 
 // The positive value of the given mantissa and biased exponent.

@@ -53,7 +53,19 @@ long double PoleResult() {
 
 } // namespace
 
-long double Exp(long double x) {
+namespace {
+
+// The arguments Exp leaves to the fast evaluation: 2^-66 <= |x| < 11354.
+// The comparisons are the quiet ones: a NaN fails them without raising the
+// invalid flag.
+bool ExpFastRange(long double x) {
+    const long double magnitude = std::fabs(x);
+    return std::isgreaterequal(magnitude, 0x1p-66L) && std::isless(magnitude, 11354.0L);
+}
+
+// exp x for the rest: NaN, the infinities, overflow, underflow, the
+// arguments next to 0 and the subnormal results.
+long double ExpOutsideFastRange(long double x) {
     if (std::isnan(x)) {
         return x + x;
     }
@@ -74,8 +86,14 @@ long double Exp(long double x) {
     if (std::fabs(x) < 0x1p-66L) {
         return 1.0L + x; // exp x lies within 2^-65 of 1: rounds to 1
     }
-    if (x < -11354.0L) {
-        return exact::Exp(x); // subnormal and near-subnormal results
+    return exact::Exp(x); // subnormal and near-subnormal results, x < -11354
+}
+
+} // namespace
+
+long double Exp(long double x) {
+    if (!ExpFastRange(x)) {
+        return ExpOutsideFastRange(x);
     }
     // k = round(x 1024/ln2), |k| < 2^25; k times the first two parts of
     // ln2/1024 (38 bits each) is exact, and so is x minus the first (Sterbenz).
@@ -89,12 +107,14 @@ long double Exp(long double x) {
 
     // exp r - 1 = rh + pl, pl = rl + rh rl + rh^2 (1/2 + rh/6 + ... + rh^5/5040)
     // The coefficients from 1/6 on are doubles (cheaper to load on the x87):
-    // their rounding, 2^-54 of terms below 2^-37, adds below 2^-91.
+    // their rounding, 2^-54 of terms below 2^-37, adds below 2^-91. The
+    // polynomial goes by powers of rh^2 (Estrin's scheme): its three pairs
+    // are independent, which shortens the chain of dependent operations;
+    // it rounds no more often than nested multiplication would.
+    const long double r2 = rh * rh;
     const long double q =
-        rh * rh *
-        (0.5L +
-         rh * (1.0 / 6.0 +
-               rh * (1.0 / 24.0 + rh * (1.0 / 120.0 + rh * (1.0 / 720.0 + rh * (1.0 / 5040.0))))));
+        r2 * ((0.5L + rh * (1.0 / 6.0)) +
+              r2 * ((1.0 / 24.0 + rh * (1.0 / 120.0)) + r2 * (1.0 / 720.0 + rh * (1.0 / 5040.0))));
     const long double pl = rl + (rh * rl + q);
 
     // exp x = 2^n T (1 + rh + pl), T = 2^(j/1024) as a pair.
@@ -110,9 +130,13 @@ long double Exp(long double x) {
     return rounded * bits::PowerOfTwo(static_cast<int>(n));
 }
 
-namespace fast {
+namespace {
 
-LnArgument ReduceForLn(long double x) {
+// The pieces of the logarithm's fast evaluation, defined here to be inlined
+// into Ln and Lg (a call passes each long double through memory); the
+// exact evaluation reaches them through the functions of namespace fast.
+
+fast::LnArgument Reduced(long double x) {
     // x = m 2^e with m in [1, 2); j = the 8 bits after m's leading bit.
     const std::uint64_t mantissa = bits::Mantissa(x);
     const int e = bits::BiasedExponent(x) - 16383;
@@ -123,7 +147,13 @@ LnArgument ReduceForLn(long double x) {
     return {bits::Make(mantissa, 16383), e, j};
 }
 
-LnOfSeries LnSeries(const LnArgument& a) {
+// ln(1 + z) as hi + lo, and z's first part for the error bound.
+struct Series {
+    fast::LnOfSeries value;
+    long double z;
+};
+
+[[gnu::always_inline]] inline Series SeriesOf(const fast::LnArgument& a) {
     // m c = 1 + z exactly; m c - 1 is exact (m c lies in [1/2, 2]).
     const TwoLong mc = TwoProduct(a.m, tables::LnInverse[a.j]);
     const TwoLong z = TwoSum(mc.hi - 1.0L, mc.lo);
@@ -131,30 +161,27 @@ LnOfSeries LnSeries(const LnArgument& a) {
     const long double zl = z.lo;
     // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4 + ... - z^8/11); the
     // coefficients from 1/5 on are doubles, their rounding (2^-54 of terms
-    // below 2^-42 |z|) adds below 2^-96 relative.
+    // below 2^-42 |z|) adds below 2^-96 relative. The polynomial goes by
+    // powers of z^2 (Estrin's scheme): independent pairs, a shorter chain of
+    // dependent operations, and no more roundings of weight than nested
+    // multiplication.
     const TwoLong square = TwoProduct(zh, zh);
-    const long double tail =
-        square.hi * zh *
-        (1.0L / 3.0L -
-         zh * (0.25 - zh * (1.0 / 5.0 -
-                            zh * (1.0 / 6.0 -
-                                  zh * (1.0 / 7.0 -
-                                        zh * (1.0 / 8.0 -
-                                              zh * (1.0 / 9.0 -
-                                                    zh * (1.0 / 10.0 - zh * (1.0 / 11.0)))))))));
-    const TwoLong head = FastTwoSum(zh, -0.5L * square.hi);
-    return {head.hi, head.lo + (zl - (zh * zl + (0.5L * square.lo - tail)))};
+    const long double z2 = square.hi;
+    const long double z4 = z2 * z2;
+    const long double low = (1.0L / 3.0L - zh * 0.25) + z2 * (1.0 / 5.0 - zh * (1.0 / 6.0));
+    const long double high = (1.0 / 7.0 - zh * (1.0 / 8.0)) + z2 * (1.0 / 9.0 - zh * (1.0 / 10.0));
+    const long double tail = z2 * zh * (low + z4 * (high + z4 * (1.0 / 11.0)));
+    const TwoLong head = FastTwoSum(zh, -0.5L * z2);
+    return {{head.hi, head.lo + (zl - (zh * zl + (0.5L * square.lo - tail)))}, zh};
 }
 
-TwoLong LnOfMantissa(const LnArgument& a) {
-    const LnOfSeries s = LnSeries(a);
+TwoLong MantissaLn(const fast::LnArgument& a, const fast::LnOfSeries& s) {
     const TwoLong table = tables::LnOfInverseNegated[a.j];
     const TwoLong sum = FastTwoSum(table.hi, s.hi);
     return FastTwoSum(sum.hi, sum.lo + (table.lo + s.lo));
 }
 
-TwoLong LnOf(const LnArgument& a) {
-    const LnOfSeries s = LnSeries(a);
+TwoLong FullLn(const fast::LnArgument& a, const fast::LnOfSeries& s) {
     const TwoLong table = tables::LnOfInverseNegated[a.j];
     const auto e = static_cast<long double>(a.e);
     const TwoLong first = FastTwoSum(e * tables::Ln2Split[0], table.hi); // e ln2 part exact
@@ -162,16 +189,46 @@ TwoLong LnOf(const LnArgument& a) {
     return {second.hi, second.lo + (first.lo + (table.lo + (s.lo + e * tables::Ln2Split[1])))};
 }
 
-long double LnErrorBound(const LnArgument& a) {
-    // The series' long double tail carries 2^-62 |z|^3 / 3 of the result's
-    // |z| or more: relative 2^-63 z^2, below 2^-79 for |z| <= 2^-8.
-    const long double z = a.m * tables::LnInverse[a.j] - 1.0L;
+// The series' long double tail carries 2^-62 |z|^3 / 3 of the result's |z|
+// or more: relative 2^-63 z^2, below 2^-79 for |z| <= 2^-8.
+long double ErrorBoundFor(long double z) {
     return 0x1p-85L + z * z * 0x1p-60L;
+}
+
+} // namespace
+
+namespace fast {
+
+LnArgument ReduceForLn(long double x) {
+    return Reduced(x);
+}
+
+LnOfSeries LnSeries(const LnArgument& a) {
+    return SeriesOf(a).value;
+}
+
+TwoLong LnOfMantissa(const LnArgument& a) {
+    return MantissaLn(a, SeriesOf(a).value);
+}
+
+TwoLong LnOf(const LnArgument& a) {
+    return FullLn(a, SeriesOf(a).value);
+}
+
+long double LnErrorBound(const LnArgument& a) {
+    return ErrorBoundFor(SeriesOf(a).z);
 }
 
 } // namespace fast
 
 namespace {
+
+// True for the positive normal finite arguments other than 1, which the fast
+// evaluation takes: the sign and exponent word lies in 1..0x7ffe.
+bool LogFastRange(long double x) {
+    const auto word = static_cast<std::uint16_t>(bits::SignAndExponent(x) - 1);
+    return word < 0x7ffe && x != 1.0L;
+}
 
 // The argument as a positive normal number, or the special result.
 bool SpecialLogarithm(long double& x, int& extraExponent, long double& result) {
@@ -203,31 +260,45 @@ bool SpecialLogarithm(long double& x, int& extraExponent, long double& result) {
     return false;
 }
 
+// The reduced argument of x, or false with the special result.
+bool ReducedLogArgument(long double x, fast::LnArgument& a, long double& result) {
+    if (LogFastRange(x)) {
+        a = Reduced(x);
+        return true;
+    }
+    int extra = 0;
+    if (SpecialLogarithm(x, extra, result)) {
+        return false;
+    }
+    a = Reduced(x);
+    a.e += extra;
+    return true;
+}
+
 } // namespace
 
 long double Ln(long double x) {
-    int extra = 0;
+    fast::LnArgument a{};
     long double result = 0.0L;
-    if (SpecialLogarithm(x, extra, result)) {
+    if (!ReducedLogArgument(x, a, result)) {
         return result;
     }
-    fast::LnArgument a = fast::ReduceForLn(x);
-    a.e += extra;
-    if (!RoundsSafely(fast::LnOf(a), fast::LnErrorBound(a), result)) {
+    const Series s = SeriesOf(a);
+    if (!RoundsSafely(FullLn(a, s.value), ErrorBoundFor(s.z), result)) {
         return exact::Ln(a);
     }
     return result;
 }
 
 long double Lg(long double x) {
-    int extra = 0;
+    fast::LnArgument a{};
     long double result = 0.0L;
-    if (SpecialLogarithm(x, extra, result)) {
+    if (!ReducedLogArgument(x, a, result)) {
         return result;
     }
-    fast::LnArgument a = fast::ReduceForLn(x);
-    a.e += extra;
-    if (!RoundsSafely(Mul(fast::LnOf(a), tables::InvLn10), 4.0L * fast::LnErrorBound(a), result)) {
+    const Series s = SeriesOf(a);
+    if (!RoundsSafely(Mul(FullLn(a, s.value), tables::InvLn10), 4.0L * ErrorBoundFor(s.z),
+                      result)) {
         return exact::Lg(a);
     }
     return result;
