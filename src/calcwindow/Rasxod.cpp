@@ -908,14 +908,19 @@ void TFormR::N9Click() {
     if (!StorePendingEdits()) {
         return;
     }
-    OpenSizingDialog(this, [this](double d20) { PutSizedBore(d20); });
+    OpenSizingDialog(
+        this, [this](double d20) { PutSizedBore(d20); },
+        [this](double d20, double dp) { PutSizedBore(d20, dp); });
 }
 
-void TFormR::PutSizedBore(double d20) {
+void TFormR::PutSizedBore(double d20, std::optional<double> dp) {
     if (!StorePendingEdits()) {
         return;
     }
     Program().ParamVector[state::slot::Bore] = d20;
+    if (dp) {
+        Program().ParamVector[state::slot::DiffPressure] = *dp;
+    }
     ShowParamVector();
     NoteInputChange();
 }

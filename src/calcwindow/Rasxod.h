@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -192,8 +193,9 @@ private:
     void ShowStale();
     // The file just opened or saved holds the inputs on show.
     void InputsSaved();
-    // Puts a bore d20 [mm] found by the sizing into its slot and its edit.
-    void PutSizedBore(double d20);
+    // Puts a bore d20 [mm] found by the sizing into its slot and its edit, and
+    // with `dp` the upper Δp of a chosen transmitter range (the file's unit).
+    void PutSizedBore(double d20, std::optional<double> dp = std::nullopt);
     // The title names the file (or «Новый») with the unsaved mark.
     void UpdateTitle();
 

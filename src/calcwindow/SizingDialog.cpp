@@ -1,7 +1,9 @@
 #include "calcwindow/SizingDialog.h"
 
+#include "calcwindow/DpRangeChoicePanel.h"
 #include "calcwindow/ErrorR.h"
 #include "calcwindow/ProgramCalcState.h"
+#include "desktop/ScreenRoom.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 #include "sizing/ForwardFlow.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -53,7 +56,8 @@ QString FindingsText(const std::vector<limits::Finding>& findings, const QString
 } // namespace
 
 SizingDialog::SizingDialog(std::function<calc::CalcState()> inputs,
-                           std::function<void(double)> applyBore, QWidget* parent)
+                           std::function<void(double)> applyBore,
+                           std::function<void(double, double)> applyRow, QWidget* parent)
     : QDialog(parent), inputs_(std::move(inputs)), applyBore_(std::move(applyBore)) {
     setObjectName(QStringLiteral("SizingDialog"));
     setWindowTitle(QStringLiteral("Подбор диафрагмы"));
@@ -108,11 +112,14 @@ SizingDialog::SizingDialog(std::function<calc::CalcState()> inputs,
     layout->addWidget(answer_, 3);
     layout->addWidget(new QLabel(QStringLiteral("Диапазон расхода датчика перепада:"), this));
     layout->addWidget(range_, 2);
-    resize(720, 640);
+    choice_ = new DpRangeChoicePanel(inputs_, std::move(applyRow), this);
+    layout->addWidget(choice_, 2);
+    resize(760, 860);
 
     connect(calculateButton_, &QPushButton::clicked, this, &SizingDialog::Calculate);
     connect(applyButton_, &QPushButton::clicked, this, &SizingDialog::ApplyBore);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(choice_, &DpRangeChoicePanel::compareRequested, this, &SizingDialog::CompareRanges);
 
     const calc::CalcState state = inputs_();
     const QString dpUnit = QString::fromUtf8(
@@ -174,6 +181,16 @@ void SizingDialog::Calculate() {
         ShowRange(rows, dpUnit);
     } catch (const Error& e) {
         ShowRefusal(QString::fromUtf8(e.what()));
+    }
+}
+
+void SizingDialog::CompareRanges() {
+    try {
+        const std::optional<double> qcMax = ReadField(qcMaxEdit_, QStringLiteral("qc,max"), true);
+        const std::optional<double> qcMin = ReadField(qcMinEdit_, QStringLiteral("qc,min"), false);
+        choice_->Compare(*qcMax, qcMin);
+    } catch (const Error& e) {
+        choice_->ShowRefusal(QString::fromUtf8(e.what()));
     }
 }
 
@@ -257,14 +274,20 @@ void SizingDialog::ApplyBore() {
     }
 }
 
-SizingDialog* OpenSizingDialog(QWidget* owner, std::function<void(double)> applyBore) {
+SizingDialog* OpenSizingDialog(QWidget* owner, std::function<void(double)> applyBore,
+                               std::function<void(double, double)> applyRow) {
     if (auto* open = owner->findChild<SizingDialog*>(QStringLiteral("SizingDialog"))) {
         open->show();
         open->raise();
         open->activateWindow();
         return open;
     }
-    auto* dialog = new SizingDialog([] { return ProgramCalcState(); }, std::move(applyBore), owner);
+    auto* dialog = new SizingDialog([] { return ProgramCalcState(); }, std::move(applyBore),
+                                    std::move(applyRow), owner);
+    // With the range choice the dialog is taller than a small laptop screen.
+    if (const QScreen* screen = owner->screen()) {
+        desktop::ShrinkIntoScreen(*dialog, screen->availableGeometry());
+    }
     dialog->show();
     return dialog;
 }

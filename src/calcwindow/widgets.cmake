@@ -43,6 +43,8 @@ target_sources(gasflow_gui PRIVATE
     UncertaintyInputsDialog.cpp
     SizingDialog.h
     SizingDialog.cpp
+    DpRangeChoicePanel.h
+    DpRangeChoicePanel.cpp
     ArchiveInputs.h
     ArchiveInputs.cpp
     ArchiveFindings.h

@@ -1,15 +1,20 @@
 #include "cli/SizingCli.h"
 
 #include "cli/CalcCli.h"
+#include "cli/DpRangeCli.h"
 #include "cli/FindingsJson.h"
+#include "cli/SizingJson.h"
+#include "cli/TextColumns.h"
 #include "files/ParamFile.h"
 #include "limits/ApplicationLimits.h"
 #include "platform/Errors.h"
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
 #include "run/CalcState.h"
+#include "sizing/DpRangeChoice.h"
 #include "sizing/OrificeSizing.h"
 #include "state/ProgramState.h"
+#include "uncertainty/UncertaintyInputs.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,6 +22,7 @@
 #include <cmath>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,6 +36,8 @@ enum class Command { Size, Dp, Range };
 struct SizingArguments {
     std::string paramFile;
     std::string qMax, dpMax, qMin, q; // as typed; read by ReadNumber
+    std::string dpRanges;             // --dp-ranges as typed; read by ParseDpRanges
+    std::string uncertaintyPath;      // --uncertainty FILE
     std::string format = "text";
     std::string separator;
     bool strict = false;
@@ -84,7 +92,9 @@ SizingArguments ParseArguments(Command command, const std::vector<std::string>& 
     switch (command) {
     case Command::Size:
         app.add_option("--q-max", a.qMax)->required();
-        app.add_option("--dp-max", a.dpMax)->required();
+        app.add_option("--dp-max", a.dpMax);
+        app.add_option("--dp-ranges", a.dpRanges);
+        app.add_option("--uncertainty", a.uncertaintyPath);
         app.add_option("--q-min", a.qMin);
         break;
     case Command::Dp:
@@ -108,6 +118,17 @@ SizingArguments ParseArguments(Command command, const std::vector<std::string>& 
             throw WrongCommandLine{"десятичный разделитель должен быть одним знаком (',' или "
                                    "'.'), а не \"" +
                                    a.separator + "\""};
+        }
+    }
+    if (command == Command::Size) {
+        if (a.dpMax.empty() == a.dpRanges.empty()) {
+            throw WrongCommandLine{a.dpMax.empty()
+                                       ? "нужен верхний предел перепада: --dp-max DP или "
+                                         "--dp-ranges СПИСОК"
+                                       : "--dp-max и --dp-ranges не указываются вместе"};
+        }
+        if (!a.uncertaintyPath.empty() && a.dpRanges.empty()) {
+            throw WrongCommandLine{"--uncertainty относится к таблице --dp-ranges"};
         }
     }
     return a;
@@ -141,26 +162,6 @@ std::string Json(double value) {
     return text::ShortestText(value);
 }
 
-std::string JsonPoint(const sizing::OperatingPoint& p) {
-    const flow::FlowResultsRecord& r = p.flow;
-    return "{\"d20\": " + Json(p.d20) + ", \"dp\": " + Json(p.dp) +
-           ", \"dp_kgf_cm2\": " + Json(p.dpKgfCm2) + ", \"dp_ratio\": " + Json(p.dpRatio) +
-           ", \"qc\": " + Json(p.qc) + ", \"qc_hourly\": " + Json(p.qcHourly) +
-           ", \"d\": " + Json(r.BoreDiameter) + ", \"D\": " + Json(r.PipeDiameter) +
-           ", \"beta\": " + Json(r.Beta) + ", \"E\": " + Json(r.ApproachFactor) +
-           ", \"C\": " + Json(r.DischargeCoefficient) + ", \"epsilon\": " + Json(r.Expansibility) +
-           ", \"Re\": " + Json(r.Reynolds) + ", \"Ksh\": " + Json(r.RoughnessCorrection) +
-           ", \"Kp\": " + Json(r.EdgeCorrection) + ", \"Ksu\": " + Json(r.Ksu) +
-           ", \"within_limits\": " + (p.withinLimits ? "true" : "false") +
-           ", \"warnings\": " + JsonFindings(p.findings) + "}";
-}
-
-std::string JsonMatch(const sizing::FlowMatch& m, const char* lowName, const char* highName) {
-    return "\"" + std::string(lowName) + "\": " + Json(m.low) + ", \"" + highName +
-           "\": " + Json(m.high) + ", \"exact\": " + (m.exact ? "true" : "false") +
-           ", \"qc_target\": " + Json(m.qcTarget);
-}
-
 std::string JsonHead(const std::string& file, const char* status, const char* reason,
                      const std::string* message) {
     return "{\"file\": " + text::JsonString(file) + ", \"status\": \"" + status +
@@ -169,12 +170,6 @@ std::string JsonHead(const std::string& file, const char* status, const char* re
 }
 
 // --- text -----------------------------------------------------------------
-
-std::size_t CharacterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
-    }));
-}
 
 // Labelled lines with their values in one column.
 class Lines {
@@ -350,21 +345,7 @@ Outcome Solve(Command command, const SizingArguments& a, const calc::CalcState& 
                          text::FormatGeneral(p.dpRatio, 6, sep),
                          p.withinLimits ? "соблюдены" : "НАРУШЕНЫ"});
     }
-    std::vector<std::size_t> widths(cells.front().size(), 0);
-    for (const auto& line : cells) {
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            widths[c] = std::max(widths[c], CharacterCount(line[c]));
-        }
-    }
-    for (const auto& line : cells) {
-        for (std::size_t c = 0; c < line.size(); ++c) {
-            out << line[c];
-            if (c + 1 < line.size()) {
-                out << std::string(widths[c] - CharacterCount(line[c]) + 2, ' ');
-            }
-        }
-        out << '\n';
-    }
+    WriteColumns(out, cells);
     for (const sizing::RangeRow& row : rows) {
         if (row.point.withinLimits) {
             continue;
@@ -377,6 +358,51 @@ Outcome Solve(Command command, const SizingArguments& a, const calc::CalcState& 
         }
     }
     out << '\n';
+    return outcome;
+}
+
+// The table of --dp-ranges: each candidate sized, its U' at qc,max. Exit
+// status 1 when no candidate could be sized, 2 when a candidate's
+// calculation failed; with --strict, 3 when no row is within the limits.
+Outcome SolveDpRanges(const SizingArguments& a, const calc::CalcState& state,
+                      const uncertainty::UncertaintyInputs& inputs, char sep, bool json,
+                      std::ostream& out) {
+    const double qMax = ReadNumber(a.qMax, "--q-max");
+    const std::optional<double> qMin = ReadOptional(a.qMin, "--q-min");
+    const std::vector<double> candidates = ParseDpRanges(a.dpRanges);
+    const sizing::DpRangeChoice choice =
+        sizing::ChooseDpRange(state, qMax, candidates, inputs, qMin, sep);
+    const DpRangeHeading heading{
+        a.paramFile, a.uncertaintyPath, qMax, qMin,
+        sizing::DpUnitText(static_cast<int>(state.ParamVector[state::slot::DiffPressureUnit]))};
+
+    Outcome outcome;
+    bool sized = false;
+    bool failed = false;
+    bool within = false;
+    for (const sizing::DpRangeRow& row : choice.rows) {
+        sized = sized || row.sizing.has_value();
+        failed = failed || row.failedWithError;
+        within = within || row.withinLimits;
+    }
+    outcome.status = failed ? ExitError : sized ? ExitOk : ExitRefused;
+    outcome.warned = !within;
+    if (json) {
+        const std::string message =
+            failed ? "расчёт при одном из пределов перепада завершился ошибкой"
+                   : "диаметр отверстия не подобран ни для одного предела перепада";
+        out << JsonHead(a.paramFile,
+                        failed  ? "error"
+                        : sized ? "ok"
+                                : "refused",
+                        failed  ? "error"
+                        : sized ? nullptr
+                                : "no-row-sized",
+                        failed || !sized ? &message : nullptr)
+            << DpRangeJsonMembers(choice, inputs, heading) << "}\n";
+    } else {
+        WriteDpRangeText(out, choice, inputs, heading, sep);
+    }
     return outcome;
 }
 
@@ -393,6 +419,8 @@ std::string SizingUsage(const std::string& command) {
                    "Использование: gasflow-calc size ПАРАМЕТРЫ.kvr --q-max Q --dp-max DP\n"
                    "         [--q-min Q] [--format text|json] [--decimal-separator C] "
                    "[--strict]\n"
+                   "       gasflow-calc size ПАРАМЕТРЫ.kvr --q-max Q --dp-ranges СПИСОК\n"
+                   "         --uncertainty U.json [--q-min Q] [--format text|json] [...]\n"
                    "\n"
                    "Подбирает диаметр отверстия диафрагмы d20, при котором расчёт расхода по\n"
                    "файлу параметров (все его поправки: Ксу, Кш, Кп, ε, зависимость C от Re)\n"
@@ -400,10 +428,31 @@ std::string SizingUsage(const std::string& command) {
                    "ε, Re, потерю давления на диафрагме (ISO 5167-2, 5.4) и условия применения;\n"
                    "с --q-min - также перепад и условия применения при наименьшем расходе.\n"
                    "\n"
+                   "С --dp-ranges - таблица для выбора верхнего предела датчика перепада: для\n"
+                   "каждого предела из списка d20, β, расширенная неопределённость U' объёма\n"
+                   "при Q (бюджет ГОСТ 8.586.5 расчёта с этим d20 и перепадом, входные данные\n"
+                   "из U.json), потеря давления и условия применения; строка без решения\n"
+                   "показана с причиной, строка наименьшей U' среди соблюдающих условия\n"
+                   "применения отмечена «*». Приведённая погрешность датчика перепада\n"
+                   "({\"reduced\": x, \"range\": [lo, hi]} для \"dp\") относится к диапазону\n"
+                   "0…предел каждой строки: датчик выбирается под этот предел; другие формы -\n"
+                   "как в файле. Для ГОСТ 8.563 U' не оценивается (оценка неопределённости\n"
+                   "выполняется по ГОСТ 8.586.5): таблица показывает диаметры.\n"
+                   "\n"
                    "  --q-max Q               наибольший расход, м3/ч\n"
                    "  --dp-max DP             верхний предел перепада давления\n"
+                   "  --dp-ranges СПИСОК      верхние пределы перепада через запятую с точкой\n"
+                   "                          в числах (0.25,0.4,0.63) или через точку с\n"
+                   "                          запятой (0,25;0,4;0,63)\n"
+                   "  --uncertainty U.json    неопределённости входных данных (обязателен с\n"
+                   "                          --dp-ranges; формат - как у gasflow-calc\n"
+                   "                          --uncertainty)\n"
                    "  --q-min Q               наименьший расход, м3/ч\n") +
-               CommonOptions + "\n" + ExitCodes;
+               CommonOptions + "\n" + ExitCodes +
+               "С --dp-ranges: 0 - подобран хотя бы один диаметр; 1 - ни один; 2 - также\n"
+               "без --uncertainty, при отвергнутом файле неопределённостей или ошибке\n"
+               "расчёта строки; 3 - с --strict: ни одна строка не соблюдает условия\n"
+               "применения.\n";
     case Command::Dp:
         return std::string(
                    "Использование: gasflow-calc dp ПАРАМЕТРЫ.kvr --q Q [--format text|json]\n"
@@ -450,6 +499,13 @@ int RunSizingCli(const std::string& commandWord, const std::vector<std::string>&
               std::pair{a.qMin, "--q-min"}, std::pair{a.q, "--q"}}) {
             ReadOptional(text, option);
         }
+        if (!a.dpRanges.empty()) {
+            try {
+                ParseDpRanges(a.dpRanges);
+            } catch (const std::invalid_argument& e) {
+                throw WrongCommandLine{std::string("--dp-ranges: ") + e.what()};
+            }
+        }
         if (!a.qMin.empty() && !a.qMax.empty() &&
             ReadNumber(a.qMin, "--q-min") > ReadNumber(a.qMax, "--q-max")) {
             throw WrongCommandLine{"--q-min больше --q-max"};
@@ -467,6 +523,12 @@ int RunSizingCli(const std::string& commandWord, const std::vector<std::string>&
         }
         err << prefix << a.paramFile << ": " << message << '\n';
     };
+    if (!a.dpRanges.empty() && a.uncertaintyPath.empty()) {
+        fail("error", "no-uncertainty-inputs",
+             "таблице --dp-ranges нужен файл неопределённостей --uncertainty U.json: без него "
+             "U' не оценивается (значений по умолчанию нет)");
+        return ExitError;
+    }
     calc::CalcState state;
     try {
         if (!files::Open(state, a.paramFile, sep)) {
@@ -476,10 +538,21 @@ int RunSizingCli(const std::string& commandWord, const std::vector<std::string>&
         fail("error", "file", e.what());
         return ExitError;
     }
+    std::optional<uncertainty::UncertaintyInputs> inputs;
+    if (!a.dpRanges.empty()) {
+        try {
+            inputs = uncertainty::ReadUncertaintyInputs(a.uncertaintyPath);
+        } catch (const uncertainty::UncertaintyInputError& e) {
+            fail("error", "uncertainty-inputs", e.what());
+            return ExitError;
+        }
+    }
     try {
-        const Outcome outcome = Solve(command, a, state, sep, json, out);
+        const Outcome outcome = inputs ? SolveDpRanges(a, state, *inputs, sep, json, out)
+                                       : Solve(command, a, state, sep, json, out);
         out.flush();
-        return a.strict && outcome.warned ? ExitWarnings : ExitOk;
+        return a.strict && outcome.warned && outcome.status == ExitOk ? ExitWarnings
+                                                                      : outcome.status;
     } catch (const NoSolution& e) {
         fail("refused", e.reason().c_str(), e.what());
         return ExitRefused;

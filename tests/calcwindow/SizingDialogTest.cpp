@@ -1,14 +1,18 @@
 // «Подбор диафрагмы…» from the calculation window, driven as a user works:
 // the answer and the range table on the inputs on show, the refusals in the
 // answer, and the found bore put into the window, which marks its results
-// stale and saves nothing.
+// stale and saves nothing; the choice of the transmitter's range by U' with
+// its smallest row marked, and a row's d20 and Δp,max put into the window.
 
 #include "GuiTestSupport.h"
 
 #include "calcwindow/Rasxod.h"
 #include "calcwindow/SizingDialog.h"
+#include "platform/NumberText.h"
+#include "sizing/DpRangeChoice.h"
 #include "sizing/OrificeSizing.h"
 #include "state/ProgramState.h"
+#include "uncertainty/UncertaintyInputs.h"
 
 #include <QFile>
 #include <QLabel>
@@ -40,6 +44,29 @@ class SizingDialogTest : public QObject {
     QLineEdit* Field(const char* name) const { return Dialog()->findChild<QLineEdit*>(name); }
     QPushButton* Button(const char* name) const { return Dialog()->findChild<QPushButton*>(name); }
     QTableWidget* Range() const { return Dialog()->findChild<QTableWidget*>("SizingRange"); }
+    QTableWidget* Choice() const { return Dialog()->findChild<QTableWidget*>("SizingChoice"); }
+    QString ChoiceNote() const { return Dialog()->findChild<QLabel*>("SizingChoiceNote")->text(); }
+
+    // The uncertainty inputs beside the saved reference file (the example
+    // point's forms: a reduced limit of Δp over 0…0,25).
+    QString PutInputsBesideTheFile() {
+        const QString path = folder->filePath(QStringLiteral("reference.uncertainty.json"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return QString();
+        }
+        file.write(R"({"dp": {"reduced": 0.1, "range": [0, 0.25]},
+  "p": {"reduced": 0.15, "range": [0, 16]}, "baro": {"absolute": 1}, "t": {"absolute": 0.3},
+  "d20": {"u": 0.05}, "D20": {"limit": 0.4}, "rho_c": {"limit": 0.3}, "K": {"u": 0.1},
+  "Ksh": {"u": 0.05}, "Kp": {"limit": 0.1}, "kappa": {"limit": 1}})");
+        return path;
+    }
+
+    void CompareRanges(const QString& qcMax, const QString& candidates) {
+        testsupport::Retype(Field("QcMaxEdit"), qcMax);
+        testsupport::Retype(Field("DpRangesEdit"), candidates);
+        QTest::mouseClick(Button("SizingCompare"), Qt::LeftButton);
+    }
 
     // The reference inputs under GOST 8.586 saved as a file and calculated,
     // then the dialog opened from the file menu.
@@ -173,6 +200,94 @@ private slots:
         QVERIFY(!Button("SizingApply")->isEnabled());
         QVERIFY(!Dialog()->FoundBore().has_value());
         QCOMPARE(Range()->rowCount(), 0);
+    }
+
+    // The table of candidate ranges is the core's choice on the inputs on
+    // show with the file's uncertainty inputs: the smallest U' within the
+    // limits marked, the range without an answer kept with its reason; a
+    // chosen row's d20 and Δp,max go into the window, stale and unsaved.
+    void rangeChoiceMarksTheSmallestUncertainty() {
+        OpenDialogOnReference();
+        const QString inputsPath = PutInputsBesideTheFile();
+        QVERIFY(!inputsPath.isEmpty());
+        QFile file(savePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        CompareRanges(QStringLiteral("10000"), QStringLiteral("0,1; 0,25;1 ; 4"));
+        const sizing::DpRangeChoice expected = sizing::ChooseDpRange(
+            calcwindow::ProgramCalcState(), 10000, {0.1, 0.25, 1, 4},
+            uncertainty::ReadUncertaintyInputs(inputsPath.toStdString()), std::nullopt, ',');
+        QCOMPARE(expected.minimum, std::optional<std::size_t>(1));
+        QCOMPARE(Choice()->rowCount(), 4);
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(Choice()->item(row, 0)->text(), row == 1 ? QStringLiteral("*") : QString());
+        }
+        QCOMPARE(Choice()->item(1, 1)->text(), QStringLiteral("0,25"));
+        QCOMPARE(Choice()->item(1, 2)->text(), QStringLiteral("82,159"));
+        QCOMPARE(Choice()->item(1, 4)->text(),
+                 QString::fromStdString(text::FormatFixed(expected.rows[1].budget.U, 15, 4, ',')));
+        QCOMPARE(Choice()->item(1, 4)->text(), QStringLiteral("0,6222"));
+        QCOMPARE(Choice()->item(3, 6)->text(), QStringLiteral("нет решения"));
+        QVERIFY(Choice()->item(3, 2)->background() != Choice()->item(1, 2)->background());
+        QVERIFY2(ChoiceNote().contains(QStringLiteral("отнесена к диапазону 0…Δp,max")),
+                 qPrintable(ChoiceNote()));
+        QVERIFY2(ChoiceNote().contains(QStringLiteral("Δp,max = 4: Подбор диаметра")),
+                 qPrintable(ChoiceNote()));
+
+        // The row without an answer cannot be taken; the marked one can.
+        QVERIFY(!Button("SizingApplyRow")->isEnabled());
+        Choice()->selectRow(3);
+        QVERIFY(!Button("SizingApplyRow")->isEnabled());
+        Choice()->selectRow(1);
+        QVERIFY(Button("SizingApplyRow")->isEnabled());
+        QTest::mouseClick(Button("SizingApplyRow"), Qt::LeftButton);
+        QCOMPARE(testsupport::Slot(state::slot::Bore), expected.rows[1].sizing->d20);
+        QCOMPARE(testsupport::Slot(state::slot::DiffPressure), 0.25);
+        QVERIFY(!calcwindow::ProgramCalcState().ResultsReady);
+        QVERIFY(window->HasUnsavedChanges());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), saved);
+    }
+
+    // Without the inputs file, with a list that is no list of numbers or
+    // without qc,max, the note says why and the table stays empty.
+    void rangeChoiceRefusals_data() {
+        QTest::addColumn<bool>("inputsFile");
+        QTest::addColumn<QString>("qcMax");
+        QTest::addColumn<QString>("candidates");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no inputs file") << false << "10000"
+                                        << "0,25"
+                                        << "reference.uncertainty.json";
+        QTest::newRow("no number") << true << "10000"
+                                   << "0,25; abc"
+                                   << "Поле «Пределы Δp,max»";
+        QTest::newRow("empty list") << true << "10000"
+                                    << " ; "
+                                    << "не указан ни один предел";
+        QTest::newRow("repeated") << true << "10000"
+                                  << "0,25; 0,25"
+                                  << "указан дважды";
+        QTest::newRow("no qc,max") << true << ""
+                                   << "0,25"
+                                   << "Поле «qc,max»";
+    }
+    void rangeChoiceRefusals() {
+        QFETCH(bool, inputsFile);
+        QFETCH(QString, qcMax);
+        QFETCH(QString, candidates);
+        QFETCH(QString, said);
+        OpenDialogOnReference();
+        QVERIFY(!inputsFile || !PutInputsBesideTheFile().isEmpty());
+        CompareRanges(QStringLiteral("10000"), QStringLiteral("0,25; 0,4"));
+        QCOMPARE(Choice()->rowCount(), inputsFile ? 2 : 0);
+        CompareRanges(qcMax, candidates);
+        QVERIFY2(ChoiceNote().startsWith(QStringLiteral("Таблица не построена: ")),
+                 qPrintable(ChoiceNote()));
+        QVERIFY2(ChoiceNote().contains(said), qPrintable(ChoiceNote()));
+        QCOMPARE(Choice()->rowCount(), 0);
+        QVERIFY(!Button("SizingApplyRow")->isEnabled());
     }
 
     // The menu opens one dialog; asking again brings it to the front.
