@@ -4,9 +4,12 @@
 
 #include "PyArchive.h"
 #include "PyErrors.h"
+#include "PyFinding.h"
 #include "PyMany.h"
 #include "PyParams.h"
 #include "PyResult.h"
+#include "PySizing.h"
+#include "PyUncertainty.h"
 
 #include <pybind11/pybind11.h>
 
@@ -27,11 +30,20 @@ gasflow-calc:
     out = gasflow.calculate_many(params, df.dp, df.p, df.t, df.period)
     df = df.assign(**out)
 
+    u = gasflow.uncertainty(params, "point.uncertainty.json", monte_carlo=10**5)
+    u.U, u.budget, u.monte_carlo                # as gasflow-calc --uncertainty
+    gasflow.size(params, q_max=5000, dp_max=0.25).d20   # gasflow-calc size
+    gasflow.dp_for(params, q=3000).dp                   # gasflow-calc dp
+    gasflow.flow_range(params, dp_max=0.25).rows        # gasflow-calc range
+
 Errors raise gasflow.Error: FileError, InputError or CalculationError.)";
     module.attr("__version__") = GASFLOW_VERSION;
     gasflow::python::RegisterErrors(module);
     gasflow::python::RegisterParams(module);
+    gasflow::python::RegisterFinding(module);
     gasflow::python::RegisterResult(module);
     gasflow::python::RegisterMany(module);
     gasflow::python::RegisterArchive(module);
+    gasflow::python::RegisterUncertainty(module);
+    gasflow::python::RegisterSizing(module);
 }

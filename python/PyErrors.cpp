@@ -23,6 +23,13 @@ PyObject* MakeClass(py::module_& module, const char* name, const char* doc, PyOb
     return type;
 }
 
+// A text of the program as a str; bytes that are no UTF-8 (a path given as
+// bytes) show as U+FFFD rather than hide the error behind a decoding one.
+py::str Text(const std::string& text) {
+    return py::reinterpret_steal<py::str>(
+        PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
+}
+
 // Sets the Python error of `kind`: str(e) is the message, after "<subject>: "
 // when there is a subject; e.message (the program's text alone) and e.reason
 // (None when empty) are attributes.
@@ -31,11 +38,11 @@ void SetError(ErrorKind kind, const std::string& message, const std::string& rea
     PyObject* type = errorClasses[static_cast<std::size_t>(kind)];
     const std::string shown = subject.empty() ? message : subject + ": " + message;
     py::object instance = py::reinterpret_steal<py::object>(
-        PyObject_CallFunctionObjArgs(type, py::str(shown).ptr(), nullptr));
+        PyObject_CallFunctionObjArgs(type, Text(shown).ptr(), nullptr));
     if (!instance) {
         return; // the call has set its own error
     }
-    instance.attr("message") = py::str(message);
+    instance.attr("message") = Text(message);
     instance.attr("reason") = reason.empty() ? py::object(py::none()) : py::object(py::str(reason));
     PyErr_SetObject(type, instance.ptr());
 }

@@ -1,6 +1,7 @@
 #include "PyResult.h"
 
 #include "PyErrors.h"
+#include "PyFinding.h"
 #include "PyParams.h"
 #include "ResultRows.h"
 
@@ -17,15 +18,6 @@ namespace py = pybind11;
 namespace gasflow::python {
 
 namespace {
-
-struct Finding {
-    std::string code;     // "beta-large", "re-small", ...
-    std::string severity; // "warning" or "info"
-    std::string quantity; // "β", "Re", "Δp/p", ...
-    std::string message;
-    std::optional<double> value;
-    std::optional<double> limit;
-};
 
 // Rows 2 to 40 of the results table as the program shows them.
 struct Rows {
@@ -87,36 +79,13 @@ Result Calculate(const Params& params, const std::string& separatorText) {
         result.volume = state.FlowResults.Volume;
         result.flowRate = state.FlowResults.FlowRate;
     }
-    for (const limits::Finding& f : outcome.findings) {
-        result.findings.push_back(Finding{f.code, limits::SeverityCode(f.severity), f.quantity,
-                                          f.message, f.value, f.limit});
-    }
+    result.findings = FindingsOf(outcome.findings);
     return result;
 }
 
 } // namespace
 
 void RegisterResult(py::module_& module) {
-    py::class_<Finding>(module, "Finding",
-                        "A limit of application of the standard that a result passes.")
-        .def_readonly("code", &Finding::code,
-                      "\"bore-small\", \"pipe-small\", \"pipe-large\", \"beta-small\", "
-                      "\"beta-large\", \"re-small\", \"re-large\", \"dp-ratio\", "
-                      "\"roughness-corrected\" or \"edge-corrected\"")
-        .def_readonly("severity", &Finding::severity,
-                      "\"warning\" (the standard does not cover the result) or \"info\" (it "
-                      "does, through a correction the flow carries)")
-        .def_readonly("quantity", &Finding::quantity, "the quantity's symbol: β, Re, Δp/p, ...")
-        .def_readonly("message", &Finding::message, "the program's sentence (Russian)")
-        .def_readonly("value", &Finding::value, "the quantity as compared (float or None)")
-        .def_readonly("limit", &Finding::limit, "the limit it passes (float or None)")
-        .def("__repr__", [](const Finding& f) {
-            return "gasflow.Finding(code=" + py::repr(py::str(f.code)).cast<std::string>() +
-                   ", severity=" + py::repr(py::str(f.severity)).cast<std::string>() +
-                   ", value=" + py::repr(py::cast(f.value)).cast<std::string>() +
-                   ", limit=" + py::repr(py::cast(f.limit)).cast<std::string>() + ")";
-        });
-
     py::class_<Rows>(module, "Rows",
                      R"(Rows 2 to 40 of the results table, as the program shows them.
 

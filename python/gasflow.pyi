@@ -4,7 +4,8 @@ The calculation of the gasflow program, with the same numbers and texts as
 gasflow-calc. Type stubs of the extension module.
 """
 
-from typing import Iterator, Optional, Sequence, Union
+import os
+from typing import Any, Iterator, Mapping, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -180,3 +181,189 @@ def sum_volumes(volume: ArrayLike, decimals: ArrayLike) -> float:
 
 def read_archive(path: str, params: Params) -> dict[str, Union[np.ndarray, list[str]]]:
     """Reads a measurement archive as gasflow-calc archive reads it."""
+
+class BudgetRow:
+    """One quantity of the uncertainty budget."""
+
+    @property
+    def quantity(self) -> str:
+        """"C", "epsilon", "d", "D", "Ksh", "Kp", "dp", "p", "T", "K" or "rho_c"."""
+    @property
+    def value(self) -> float:
+        """The value the calculation used (d, D [mm]; Δp, p [kgf/cm²]; T [K]; ρс [kg/m³])."""
+    @property
+    def u(self) -> float:
+        """u', relative standard uncertainty [%]."""
+    @property
+    def coefficient(self) -> float:
+        """Signed sensitivity coefficient."""
+    @property
+    def contribution(self) -> float:
+        """(coefficient·u')² [%²]."""
+    @property
+    def share(self) -> float:
+        """contribution / u'qc² [%]."""
+
+class MonteCarlo:
+    """The Monte Carlo check of the budget (GUM Supplement 1)."""
+
+    @property
+    def trials(self) -> int: ...
+    @property
+    def seed(self) -> int: ...
+    @property
+    def mean(self) -> float:
+        """Mean volume of the trials [m³]."""
+    @property
+    def u(self) -> float:
+        """Relative standard deviation of the volume [%]."""
+    @property
+    def interval(self) -> tuple[float, float]:
+        """95 % coverage interval relative to the nominal volume [%]."""
+    @property
+    def ratio(self) -> float:
+        """u / the budget's u'qc."""
+
+class Uncertainty:
+    """The outcome of uncertainty()."""
+
+    @property
+    def status(self) -> str:
+        """"ok", "unavailable" (GOST 8.563, β outside the table) or "refused"."""
+    @property
+    def message(self) -> Optional[str]: ...
+    @property
+    def coverage_factor(self) -> int: ...
+    @property
+    def budget(self) -> list[BudgetRow]: ...
+    @property
+    def u(self) -> Optional[float]:
+        """u'qc [%]; None unless ok."""
+    @property
+    def U(self) -> Optional[float]:
+        """U' = 2·u'qc [%]; None unless ok."""
+    @property
+    def U_volume(self) -> Optional[float]:
+        """U of the volume [m³]; None unless ok."""
+    @property
+    def U_hourly(self) -> Optional[float]:
+        """U of the hourly flow [m³/h]; None unless ok."""
+    @property
+    def monte_carlo(self) -> Optional[MonteCarlo]: ...
+    @property
+    def inputs_name(self) -> str: ...
+
+def uncertainty(
+    params: Params,
+    inputs: Union[str, bytes, "os.PathLike[str]", Mapping[str, Any]],
+    monte_carlo: Optional[int] = None,
+    *,
+    seed: int = 1,
+    decimal_separator: str = ",",
+    threads: Optional[int] = None,
+) -> Uncertainty:
+    """The uncertainty budget of the volume (GOST 8.586.5) and, with
+    monte_carlo = N (≥ 100), its Monte Carlo check, as
+    gasflow-calc --uncertainty U.json [--monte-carlo N --seed S]."""
+
+class OperatingPoint:
+    """The complete calculation run at a bore and a Δp."""
+
+    d20: float
+    """d20, bore at 20 °C [mm]"""
+    dp: float
+    """Δp [the answer's dp_unit]"""
+    dp_kgf_cm2: float
+    dp_ratio: float
+    """Δp/p, p absolute"""
+    qc: float
+    """qc at standard conditions [m³/s]"""
+    qc_hourly: float
+    """qc · 3600 [m³/h]"""
+    d: float
+    D: float
+    beta: float
+    E: float
+    C: float
+    epsilon: float
+    Re: float
+    Ksh: float
+    Kp: float
+    Ksu: float
+    within_limits: bool
+    findings: list[Finding]
+
+class RangeRow:
+    percent: Optional[float]
+    """The share of the Δp range [%]; None for the row at q_min."""
+    point: OperatingPoint
+
+class Size:
+    """The outcome of size(); the numbers are None unless status is "ok"."""
+
+    status: str
+    reason: Optional[str]
+    message: Optional[str]
+    dp_unit: str
+    q_max: float
+    dp_max: float
+    q_min: Optional[float]
+    d20: Optional[float]
+    """The bore at 20 °C [mm]."""
+    d20_low: Optional[float]
+    d20_high: Optional[float]
+    exact: Optional[bool]
+    qc_target: Optional[float]
+    pressure_loss: Optional[float]
+    pressure_loss_ratio: Optional[float]
+    at_max: Optional[OperatingPoint]
+    at_min: Optional[OperatingPoint]
+
+class DpFor:
+    """The outcome of dp_for(); the numbers are None unless status is "ok"."""
+
+    status: str
+    reason: Optional[str]
+    message: Optional[str]
+    dp_unit: str
+    q: float
+    dp: Optional[float]
+    dp_low: Optional[float]
+    dp_high: Optional[float]
+    exact: Optional[bool]
+    qc_target: Optional[float]
+    point: Optional[OperatingPoint]
+
+class FlowRange:
+    """The outcome of flow_range(); rows is empty unless status is "ok"."""
+
+    status: str
+    reason: Optional[str]
+    message: Optional[str]
+    dp_unit: str
+    dp_max: float
+    q_min: Optional[float]
+    rows: list[RangeRow]
+
+def size(
+    params: Params,
+    q_max: float,
+    dp_max: float,
+    q_min: Optional[float] = None,
+    *,
+    decimal_separator: str = ",",
+) -> Size:
+    """The bore d20 giving q_max [m³/h] at dp_max (the file's Δp unit), as
+    gasflow-calc size."""
+
+def dp_for(params: Params, q: float, *, decimal_separator: str = ",") -> DpFor:
+    """The Δp at which the plate gives q [m³/h], as gasflow-calc dp."""
+
+def flow_range(
+    params: Params,
+    dp_max: float,
+    q_min: Optional[float] = None,
+    *,
+    decimal_separator: str = ",",
+) -> FlowRange:
+    """The flow range at 100…10 % of dp_max (and at q_min), as gasflow-calc range."""

@@ -8,8 +8,15 @@ gasflow.calculate_many on a worker of the cluster, exactly as
 point (records, excluded, volume, records with a warning) and the fleet's
 total go to fleet-summary.csv and fleet-summary.xlsx.
 
+With --monte-carlo N each point's uncertainty of the volume is evaluated on
+the cluster too, from its inputs NAME.uncertainty.json beside NAME.kvr, as
+`gasflow-calc NAME.kvr --uncertainty NAME.uncertainty.json --monte-carlo N
+--seed S` evaluates it: the summary gains U' of the budget and U' of the N
+trials (2·u, k = 2), both in % of the volume; a point without its inputs file,
+or whose budget or trials could not be evaluated, says why in uncertainty_note.
+
 Usage: /usr/bin/python3 examples/fleet/fleet.py POINTS_DIR [--scheduler ADDRESS]
-           [--workers N] [--out DIR]
+           [--workers N] [--out DIR] [--monte-carlo N [--seed S]]
 
 Without --scheduler a LocalCluster of N worker processes (one thread each)
 runs on this machine; with it, the running scheduler at ADDRESS
@@ -24,8 +31,9 @@ import sys
 
 import numpy as np
 
-# The columns of the summary.
+# The columns of the summary, and those --monte-carlo adds.
 COLUMNS = ["point", "records", "excluded", "volume_m3", "warnings", "error"]
+UNCERTAINTY_COLUMNS = ["U_percent", "U_monte_carlo_percent", "uncertainty_note"]
 
 
 def recalculate_point(name, param_file, archive_file):
@@ -51,6 +59,31 @@ def recalculate_point(name, param_file, archive_file):
     return {"point": name, "records": int(len(ok)), "excluded": int((~ok).sum()),
             "volume_m3": volume, "warnings": int(warned.sum()), "error": "",
             "decimals": decimals}
+
+
+def point_uncertainty(name, param_file, inputs_file, trials, seed):
+    """One point's uncertainty on a worker: U' of the budget and U' = 2·u of
+    the Monte Carlo trials [%], or None with the reason in the note."""
+    import gasflow
+
+    row = {"point": name, "U_percent": None, "U_monte_carlo_percent": None,
+           "uncertainty_note": ""}
+    if not os.path.isfile(inputs_file):
+        row["uncertainty_note"] = f"нет файла неопределённостей {os.path.basename(inputs_file)}"
+        return row
+    try:
+        # One thread: the cluster already spreads the points over its cores.
+        u = gasflow.uncertainty(gasflow.read_params(param_file), inputs_file, trials,
+                                seed=seed, threads=1)
+    except gasflow.Error as e:
+        row["uncertainty_note"] = str(e)
+        return row
+    if u.status != "ok":
+        row["uncertainty_note"] = u.message
+        return row
+    row["U_percent"] = u.U
+    row["U_monte_carlo_percent"] = 2 * u.monte_carlo.u
+    return row
 
 
 def find_points(folder):
@@ -79,38 +112,62 @@ def fleet_total(rows):
             if any(r["error"] for r in rows) else ""}
 
 
-def write_csv(path, rows):
+def csv_text(value):
+    """A cell of the CSV: a float as repr (the shortest text that reads back
+    as the same double), None as an empty cell."""
+    if value is None:
+        return ""
+    return repr(value) if isinstance(value, float) else value
+
+
+def write_csv(path, rows, columns):
     with open(path, "w", encoding="utf-8", newline="") as f:
         writer = csv.writer(f)
-        writer.writerow(COLUMNS)
+        writer.writerow(columns)
         for row in rows:
-            # repr: the shortest text that reads back as the same double.
-            writer.writerow([repr(row[c]) if c == "volume_m3" else row[c] for c in COLUMNS])
+            writer.writerow([csv_text(row.get(c)) for c in columns])
 
 
-def write_xlsx(path, rows):
+def write_xlsx(path, rows, columns):
     from openpyxl import Workbook
 
     book = Workbook()
     sheet = book.active
     sheet.title = "fleet"
-    sheet.append(COLUMNS)
+    sheet.append(columns)
     for row in rows:
-        sheet.append([row[c] for c in COLUMNS])
+        sheet.append([row.get(c) for c in columns])
     sheet.column_dimensions["A"].width = 24
     sheet.column_dimensions["D"].width = 18
     for cell in sheet["D"][1:]:
         cell.number_format = "0.000"
+    for name in UNCERTAINTY_COLUMNS[:2]:
+        if name in columns:
+            letter = chr(ord("A") + columns.index(name))
+            sheet.column_dimensions[letter].width = 14
+            for cell in sheet[letter][1:]:
+                cell.number_format = "0.0000"
     book.save(path)
 
 
-def run(points, client):
+def run(points, client, trials=None, seed=1):
+    """The points' rows, recalculated (and with `trials` their uncertainty
+    evaluated) on the cluster, in the order of `points`."""
     from dask.distributed import progress
 
     futures = [client.submit(recalculate_point, *point, pure=False) for point in points]
+    uncertain = []
+    if trials:
+        uncertain = [client.submit(point_uncertainty, name, param_file,
+                                   os.path.splitext(param_file)[0] + ".uncertainty.json",
+                                   trials, seed, pure=False)
+                     for name, param_file, _ in points]
     if sys.stderr.isatty():
-        progress(futures)
-    return client.gather(futures)
+        progress(futures + uncertain)
+    rows = client.gather(futures)
+    for row, extra in zip(rows, client.gather(uncertain)):
+        row.update({c: extra[c] for c in UNCERTAINTY_COLUMNS})
+    return rows
 
 
 def main(argv):
@@ -121,7 +178,16 @@ def main(argv):
     parser.add_argument("--workers", type=int, default=os.cpu_count(),
                         help="worker processes of the LocalCluster (default: one per processor)")
     parser.add_argument("--out", metavar="DIR", help="where the summary goes (default POINTS_DIR)")
+    parser.add_argument("--monte-carlo", metavar="N", type=int,
+                        help="also each point's uncertainty, checked by N Monte Carlo trials "
+                        "(at least 100), from NAME.uncertainty.json")
+    parser.add_argument("--seed", type=int, default=1,
+                        help="seed of the Monte Carlo draws, the same for every point (default 1)")
     args = parser.parse_args(argv)
+    if args.monte_carlo is not None and args.monte_carlo < 100:
+        parser.error(f"--monte-carlo: at least 100 trials, not {args.monte_carlo}")
+    if args.seed < 0:
+        parser.error(f"--seed: a whole number from 0, not {args.seed}")
     points = find_points(args.points)
     if not points:
         print(f"fleet.py: no NAME.kvr with NAME.csv in {args.points}", file=sys.stderr)
@@ -131,21 +197,26 @@ def main(argv):
 
     if args.scheduler:
         with Client(args.scheduler) as client:
-            rows = run(points, client)
+            rows = run(points, client, args.monte_carlo, args.seed)
     else:
         with LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=True,
                           dashboard_address=None) as cluster, Client(cluster) as client:
-            rows = run(points, client)
+            rows = run(points, client, args.monte_carlo, args.seed)
 
     rows.append(fleet_total(rows))
     out = args.out or args.points
     os.makedirs(out, exist_ok=True)
-    write_csv(os.path.join(out, "fleet-summary.csv"), rows)
-    write_xlsx(os.path.join(out, "fleet-summary.xlsx"), rows)
+    columns = COLUMNS + (UNCERTAINTY_COLUMNS if args.monte_carlo else [])
+    write_csv(os.path.join(out, "fleet-summary.csv"), rows, columns)
+    write_xlsx(os.path.join(out, "fleet-summary.xlsx"), rows, columns)
     total = rows[-1]
     print(f"{len(points)} points: {total['records']} records, {total['excluded']} excluded, "
           f"volume {total['volume_m3']!r} m3, {total['warnings']} records with warnings; "
           f"summary in {os.path.join(out, 'fleet-summary.csv')} and .xlsx")
+    if args.monte_carlo:
+        evaluated = sum(1 for r in rows[:-1] if r["U_percent"] is not None)
+        print(f"uncertainty: {evaluated} of {len(points)} points evaluated "
+              f"({args.monte_carlo} trials each, seed {args.seed})")
     return 1 if any(r["error"] for r in rows[:-1]) else 0
 
 

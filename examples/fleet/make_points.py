@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """Makes N synthetic metering points from the examples, for tests and
 benchmarks of fleet.py: in DIR, point-NNNN.kvr (the reference parameter file
-with its plate, pipe, gas and method varied) and point-NNNN.csv (the example
+with its plate, pipe, gas and method varied), point-NNNN.csv (the example
 archive with the point's differential pressure, pressure and temperature
-scaled; its faulty lines kept as they are).
+scaled; its faulty lines kept as they are) and point-NNNN.uncertainty.json
+(the example's uncertainty inputs, the span of the Δp transmitter scaled
+with the point's Δp).
 
 Usage: /usr/bin/python3 examples/fleet/make_points.py N DIR [--seed S]
 """
 
 import argparse
+import json
 import os
 import random
 import sys
@@ -18,6 +21,7 @@ import gasflow
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
 PARAMS = os.path.join(EXAMPLES, "reference-gost8586.kvr")
 ARCHIVE = os.path.join(EXAMPLES, "archive-2025-01.csv")
+UNCERTAINTY = os.path.join(EXAMPLES, "reference-gost8586.uncertainty.json")
 
 
 def scaled(field, factor, digits):
@@ -30,7 +34,19 @@ def scaled(field, factor, digits):
     return f"{value * factor:.{digits}f}".replace(".", ",")
 
 
-def make_point(rng, base, lines, folder, name):
+def write_uncertainty(inputs, dp_factor, path):
+    """The point's uncertainty inputs: a reduced limit of Δp over the span of
+    a transmitter scaled as the point's Δp is."""
+    inputs = json.loads(json.dumps(inputs))
+    if "range" in inputs["dp"]:
+        low, high = inputs["dp"]["range"]
+        inputs["dp"]["range"] = [low, round(high * dp_factor, 3)]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("{\n" + ",\n".join(f"  {json.dumps(key)}: {json.dumps(value)}"
+                                    for key, value in inputs.items()) + "\n}\n")
+
+
+def make_point(rng, base, lines, inputs, folder, name):
     p = base.copy()
     p.pipe_diameter = rng.uniform(80, 500)
     # β up to 0.8: some points lie beyond the standard's 0.75 (warnings).
@@ -55,6 +71,7 @@ def make_point(rng, base, lines, folder, name):
         out.append(";".join(fields))
     with open(os.path.join(folder, name + ".csv"), "w", encoding="utf-8-sig", newline="") as f:
         f.write("\r\n".join(out) + "\r\n")
+    write_uncertainty(inputs, dp_factor, os.path.join(folder, name + ".uncertainty.json"))
 
 
 def main(argv):
@@ -67,9 +84,11 @@ def main(argv):
     base = gasflow.read_params(PARAMS)
     with open(ARCHIVE, encoding="utf-8-sig") as f:
         lines = f.read().splitlines()
+    with open(UNCERTAINTY, encoding="utf-8") as f:
+        inputs = json.load(f)
     rng = random.Random(args.seed)
     for i in range(args.count):
-        make_point(rng, base, lines, args.folder, f"point-{i + 1:04}")
+        make_point(rng, base, lines, inputs, args.folder, f"point-{i + 1:04}")
     return 0
 
 

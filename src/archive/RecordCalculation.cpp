@@ -40,7 +40,14 @@ state::ParamVectorType RecordVector(const state::ParamVectorType& base,
 
 RecordCalculator::RecordCalculator(const calc::CalcState& base, char separator,
                                    FindingCodes findings)
-    : base_(base), separator_(separator), findings_(std::move(findings)), work_(base) {}
+    : base_(base), separator_(separator), findings_(std::move(findings)), work_(base) {
+    options_.separator = separator_;
+    options_.writeListings = false;
+    options_.showResults = false;
+    options_.findingTexts = false;
+    // The method's text is kept in the outcome; nothing else shows it here.
+    options_.reportMethodError = [](const std::string&) {};
+}
 
 void RecordCalculator::Compute(ArchiveRecord& record) {
     // Every record starts from the records of a freshly opened parameter
@@ -50,14 +57,7 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
     work_.ParamFileOpen = base_.ParamFileOpen;
     calc::ResetRunState(work_);
 
-    calc::RunOptions options;
-    options.separator = separator_;
-    options.writeListings = false;
-    options.showResults = false;
-    options.findingTexts = false;
-    // The method's text is kept in the outcome; nothing else shows it here.
-    options.reportMethodError = [](const std::string&) {};
-    const calc::RunOutcome outcome = calc::RunCalculation(work_, options);
+    const calc::RunOutcome outcome = calc::RunCalculation(work_, options_);
 
     record.volumeText = work_.ResultsTable.volume;
     const char* reason = calc::ReasonCode(outcome);

@@ -7,6 +7,7 @@
 
 #include "archive/ArchiveRecord.h"
 #include "archive/LimitFindings.h"
+#include "run/CalcRun.h"
 #include "run/CalcState.h"
 
 namespace gasflow::archive {
@@ -37,6 +38,7 @@ private:
     char separator_;
     FindingCodes findings_;
     calc::CalcState work_;
+    calc::RunOptions options_; // the same for every record, made once
 };
 
 } // namespace gasflow::archive

@@ -45,8 +45,7 @@ UncertaintyOutcome EvaluateUncertainty(const calc::CalcState& state, bool calcul
         return outcome;
     }
     if (!calculated) {
-        outcome.budget =
-            RefusedBudget("расчёт расхода не выполнен: неопределённость не оценивается");
+        outcome.budget = RefusedBudget(NotCalculatedText);
         return outcome;
     }
     outcome.budget = EvaluateBudget(state, *outcome.inputs);

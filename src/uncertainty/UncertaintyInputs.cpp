@@ -141,7 +141,7 @@ UncertaintyInputs ReadUncertaintyInputs(const std::string& path) {
     try {
         bytes = platform::ReadWholeFile(codepage::PathFromUtf8(path), MaxFileBytes);
     } catch (const FileError& e) {
-        throw UncertaintyInputError(path, "", e.what());
+        throw UncertaintyFileError(path, "", e.what());
     }
     return ParseUncertaintyInputs(bytes, path);
 }

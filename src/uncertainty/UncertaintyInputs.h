@@ -82,6 +82,13 @@ private:
     std::string key_;
 };
 
+// The inputs file itself could not be read (missing, no regular file, too
+// large): the same text, kept apart from a file whose contents are refused.
+class UncertaintyFileError : public UncertaintyInputError {
+public:
+    using UncertaintyInputError::UncertaintyInputError;
+};
+
 // The inputs in `text` (the contents of the file `fileName`). Refuses, with
 // an UncertaintyInputError naming the key: a text that is no JSON object, a
 // missing key, an unknown key, a value that is not an object with exactly
@@ -90,7 +97,7 @@ private:
 UncertaintyInputs ParseUncertaintyInputs(std::string_view text, const std::string& fileName);
 
 // The inputs in the file at `path` (UTF-8). A file that cannot be read is
-// refused with an UncertaintyInputError naming it.
+// refused with an UncertaintyFileError naming it.
 UncertaintyInputs ReadUncertaintyInputs(const std::string& path);
 
 // The inputs as JSON text, in the file's format (keys in order, one a line),

@@ -24,6 +24,10 @@ const char* StatusCode(BudgetStatus status);
 // The text of the GOST 8.563 case.
 inline constexpr const char* Gost8563Text = "оценка неопределённости выполняется по ГОСТ 8.586.5";
 
+// The message of a budget whose calculation was refused or failed.
+inline constexpr const char* NotCalculatedText =
+    "расчёт расхода не выполнен: неопределённость не оценивается";
+
 // The statement of the distributions assumed, for every reader of a budget.
 inline constexpr const char* DistributionText =
     "Формы «u» - стандартные неопределённости (нормальное распределение); пределы "

@@ -2,6 +2,7 @@
 the examples, and random parameter files made from them."""
 
 import json
+import math
 import os
 import random
 import subprocess
@@ -86,3 +87,47 @@ def shown_decimals(volume_text):
         if sep in volume_text:
             return len(volume_text.split(sep, 1)[1])
     return 0
+
+
+def calc_uncertainty_json(param_file, inputs_file, data_dir, trials=None, seed=1,
+                          separator=","):
+    """gasflow-calc --format json --uncertainty: the file's object and stderr."""
+    command = [CALC, "--format", "json", "--decimal-separator", separator, "--data-dir",
+               data_dir, "--uncertainty", inputs_file]
+    if trials is not None:
+        command += ["--monte-carlo", str(trials), "--seed", str(seed)]
+    run = subprocess.run(command + ["--", param_file], capture_output=True, check=False)
+    assert run.returncode in (0, 1, 2), run.stderr.decode()
+    (line,) = run.stdout.decode().splitlines()
+    return json.loads(line), run.stderr.decode()
+
+
+def calc_sizing_json(command, param_file, options, separator=","):
+    """gasflow-calc size|dp|range --format json: the answer's object."""
+    run = subprocess.run([CALC, command, param_file, *options, "--format", "json",
+                          "--decimal-separator", separator], capture_output=True, check=False)
+    assert run.returncode in (0, 1, 2, 3), run.stderr.decode()
+    (line,) = run.stdout.decode().splitlines()
+    return json.loads(line), run.stderr.decode()
+
+
+def number(value):
+    """A float as the JSON writes it: None for NaN and the infinities."""
+    return value if value is None or math.isfinite(value) else None
+
+
+def random_uncertainty_inputs(rng: random.Random) -> dict:
+    """Uncertainty inputs in every form, over the sizes a point's file meets."""
+    inputs = {}
+    for key in ("dp", "p", "baro", "t", "d20", "D20", "rho_c", "K", "Ksh", "Kp", "kappa"):
+        form = rng.choice(["u", "limit", "reduced", "absolute"])
+        if form == "u":
+            inputs[key] = {"u": round(rng.uniform(0, 1), 3)}
+        elif form == "limit":
+            inputs[key] = {"limit": round(rng.uniform(0, 2), 3)}
+        elif form == "reduced":
+            inputs[key] = {"reduced": round(rng.uniform(0, 0.5), 3),
+                           "range": [0, rng.choice([0.25, 1, 1.6, 6, 16, 100, 1000])]}
+        else:
+            inputs[key] = {"absolute": round(rng.uniform(0, 0.5), 4)}
+    return inputs

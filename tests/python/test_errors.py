@@ -116,7 +116,7 @@ class Fuzz(unittest.TestCase):
                     value = random_value(rng)
                     vector[slot] = value if isinstance(value, float) else rng.uniform(-1e3, 1e3)
                 p.vector = vector
-                which = rng.randrange(6)
+                which = rng.randrange(9)
                 try:
                     if which == 0:
                         r = gasflow.calculate(p, rng.choice([",", ".", ";"]))
@@ -146,8 +146,22 @@ class Fuzz(unittest.TestCase):
                     elif which == 4:
                         gasflow.Params(**{rng.choice(["bore", "dp", "method", "x"]):
                                           random_value(rng)})
-                    else:
+                    elif which == 5:
                         p.save(os.path.join(tmp, rng.choice(["s", "s.kvr", "", "/"])))
+                    elif which == 6:
+                        inputs = support.random_uncertainty_inputs(rng)
+                        key = rng.choice(list(inputs))
+                        inputs[key] = rng.choice([random_value(rng), {"u": random_value(rng)},
+                                                  inputs[key]])
+                        gasflow.uncertainty(p, rng.choice([inputs, random_value(rng)]),
+                                            rng.choice([None, 100, random_value(rng)]),
+                                            threads=rng.choice([None, 1, 2]))
+                    elif which == 7:
+                        gasflow.size(p, *(rng.choice([random_value(rng), rng.uniform(0, 1e5)])
+                                          for _ in range(rng.randrange(2, 4))))
+                    else:
+                        rng.choice([gasflow.dp_for, gasflow.flow_range])(
+                            p, rng.choice([random_value(rng), rng.uniform(0, 1e5)]))
                 except allowed:
                     pass
         print(f"fuzz: {calls} calls in {self.SECONDS} s")
