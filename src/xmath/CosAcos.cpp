@@ -33,7 +33,7 @@ namespace gasflow::xmath {
 
 namespace fast {
 
-SinCos SinCosReduced(TwoLong r) {
+ReducedAngle ReduceAngle(TwoLong r) {
     const bits::NearestInteger nearest = bits::RoundToInteger(r.hi * 256.0L);
     const auto j = static_cast<int>(nearest.integer);
     const long double a = nearest.value / 256.0L;
@@ -50,19 +50,33 @@ SinCos SinCosReduced(TwoLong r) {
     const long double sinTail =
         s * s * b.hi * (1.0L / 120.0L - s * (1.0L / 5040.0L - s * (1.0L / 362880.0L)));
     const TwoLong sinB = Add(Add(b, Negated(Mul(cube, tables::InvSix))), sinTail);
-    const TwoLong sa = tables::SinAt256th[j];
-    const TwoLong ca = tables::CosAt256th[j];
-    if (j == 0) {
-        return {sinB, Add(cosM1, 1.0L)};
+    return {j, b, cosM1, sinB};
+}
+
+// sin(a + b) = sin a + sin a (cos b - 1) + cos a sin b
+TwoLong SinOf(const ReducedAngle& angle) {
+    if (angle.j == 0) {
+        return angle.sinB;
     }
-    return {Add(sa, Add(Mul(sa, cosM1), Mul(ca, sinB))),
-            Add(ca, Add(Mul(ca, cosM1), Negated(Mul(sa, sinB))))};
+    const TwoLong sa = tables::SinAt256th[angle.j];
+    const TwoLong ca = tables::CosAt256th[angle.j];
+    return Add(sa, Add(Mul(sa, angle.cosBM1), Mul(ca, angle.sinB)));
+}
+
+// cos(a + b) = cos a + cos a (cos b - 1) - sin a sin b
+TwoLong CosOf(const ReducedAngle& angle) {
+    if (angle.j == 0) {
+        return Add(angle.cosBM1, 1.0L);
+    }
+    const TwoLong sa = tables::SinAt256th[angle.j];
+    const TwoLong ca = tables::CosAt256th[angle.j];
+    return Add(ca, Add(Mul(ca, angle.cosBM1), Negated(Mul(sa, angle.sinB))));
 }
 
 namespace {
 
-// 1/n! for n = 0..18.
-constexpr long double InverseFactorial[19] = {
+// 1/n! for n = 0..19.
+constexpr long double InverseFactorial[20] = {
     1.0L,
     1.0L,
     1.0L / 2.0L,
@@ -82,7 +96,28 @@ constexpr long double InverseFactorial[19] = {
     1.0L / 20922789888000.0L,
     1.0L / 355687428096000.0L,
     1.0L / 6402373705728000.0L,
+    1.0L / 121645100408832000.0L,
 };
+
+// sin y by its Taylor series to the term y^Last (odd Last <= 19).
+template <int Last> long double SinSeries(long double y) {
+    const long double y2 = y * y;
+    long double sum = InverseFactorial[Last];
+    for (int n = Last - 2; n >= 1; n -= 2) {
+        sum = sum * -y2 + InverseFactorial[n];
+    }
+    return sum * y;
+}
+
+// cos y by its Taylor series to the term y^Last (even Last <= 18).
+template <int Last> long double CosSeries(long double y) {
+    const long double y2 = y * y;
+    long double sum = InverseFactorial[Last];
+    for (int n = Last - 2; n >= 0; n -= 2) {
+        sum = sum * -y2 + InverseFactorial[n];
+    }
+    return sum;
+}
 
 // asin s for 0 <= s <= 1/2 + 2^-60 (s a pair).
 TwoLong Asin(TwoLong s) {
@@ -96,23 +131,22 @@ TwoLong Asin(TwoLong s) {
     if (sh == 0.0L) {
         return {0.0L, 0.0L};
     }
-    for (int step = 0; step < 2; ++step) {
-        // sin y and cos y to long double precision, y <= 0.53: the Taylor
-        // series to y^19 and y^20 (first omitted terms below 2^-75).
-        const long double y2 = y * y;
-        long double sinY = 1.0L / 121645100408832000.0L;  // 1/19!
-        long double cosY = 1.0L / 2432902008176640000.0L; // 1/20!
-        for (int n = 17; n >= 1; n -= 2) {
-            sinY = sinY * -y2 + InverseFactorial[n];
-            cosY = cosY * -y2 + InverseFactorial[n + 1];
-        }
-        cosY = cosY * -y2 + 1.0L;
-        sinY *= y;
-        y -= (sinY - sh) / cosY;
-    }
-    const SinCos sc = SinCosReduced({y, 0.0L});
-    const TwoLong residual = Add(sc.sin, Negated(s));
-    return FastTwoSum(y, -(residual.hi + residual.lo) / sc.cos.hi);
+    // Two Newton steps in long double, each with sin y and cos y to what it
+    // needs (y <= 0.53): the first (error 2^-16 -> 2^-32) sin to y^11 and
+    // cos to y^8 (first omitted terms below 2^-44 and 2^-31), the second
+    // (-> 2^-63) sin to y^19 and cos to y^10 (below 2^-75 and 2^-39).
+    y -= (SinSeries<11>(y) - sh) / CosSeries<8>(y);
+    y -= (SinSeries<19>(y) - sh) / CosSeries<10>(y);
+    // The last step needs sin y as a pair and cos y only to long double: the
+    // correction is below 2^-62 y, so cos y's relative error of 2^-62 adds
+    // below 2^-124.
+    const ReducedAngle angle = ReduceAngle({y, 0.0L});
+    const TwoLong residual = Add(SinOf(angle), Negated(s));
+    const long double cosY = angle.j == 0
+                                 ? 1.0L + angle.cosBM1.hi
+                                 : tables::CosAt256th[angle.j].hi * (1.0L + angle.cosBM1.hi) -
+                                       tables::SinAt256th[angle.j].hi * angle.sinB.hi;
+    return FastTwoSum(y, -(residual.hi + residual.lo) / cosY);
 }
 
 // sqrt t as a pair, t > 0: the rounded root plus (t - root^2)/(2 root).
@@ -154,21 +188,21 @@ long double Cos(long double x) {
     if (negative) {
         r = Negated(r);
     }
-    const fast::SinCos sc = fast::SinCosReduced(r);
     // cos(k pi/2 + r) = cos r, -sin r, -cos r, sin r; sin(-r) = -sin r.
+    const fast::ReducedAngle angle = fast::ReduceAngle(r);
     TwoLong y{};
     switch (k & 3) {
     case 0:
-        y = sc.cos;
+        y = fast::CosOf(angle);
         break;
     case 1:
-        y = negative ? sc.sin : Negated(sc.sin);
+        y = negative ? fast::SinOf(angle) : Negated(fast::SinOf(angle));
         break;
     case 2:
-        y = Negated(sc.cos);
+        y = Negated(fast::CosOf(angle));
         break;
     default:
-        y = negative ? Negated(sc.sin) : sc.sin;
+        y = negative ? Negated(fast::SinOf(angle)) : fast::SinOf(angle);
         break;
     }
     long double result = 0.0L;

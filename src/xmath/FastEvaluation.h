@@ -27,12 +27,18 @@ TwoLong LnOfMantissa(const LnArgument& a);
 TwoLong LnOf(const LnArgument& a);
 long double LnErrorBound(const LnArgument& a);
 
-// sin r and cos r for 0 <= r <= pi/4 + 2^-9 (r a pair): absolute error of
-// each below 2^-104 times the larger of the result and r.
-struct SinCos {
-    TwoLong sin;
-    TwoLong cos;
+// sin r and cos r for 0 <= r <= pi/4 + 2^-9 (r a pair), from r = a + b with
+// a = j/256 of the tables: the parts both share. Each of SinOf and CosOf has
+// an absolute error below 2^-104 times the larger of the result and r; a
+// caller computes only the one it needs.
+struct ReducedAngle {
+    int j;          // a = j/256
+    TwoLong b;      // r - a, |b| <= 2^-9
+    TwoLong cosBM1; // cos b - 1
+    TwoLong sinB;   // sin b
 };
-SinCos SinCosReduced(TwoLong r);
+ReducedAngle ReduceAngle(TwoLong r);
+TwoLong SinOf(const ReducedAngle& angle);
+TwoLong CosOf(const ReducedAngle& angle);
 
 } // namespace gasflow::xmath::fast
