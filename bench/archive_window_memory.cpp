@@ -1,21 +1,25 @@
 // Peak resident memory of the archive window over a long archive, headless.
 //
 // Usage: QT_QPA_PLATFORM=offscreen archive_window_memory [records] [archive.csv] [export.csv]
+//        [threads]
 //
 // Writes an archive of `records` lines (10^6 by default) to `archive.csv` (a
 // temporary file when not given) by repeating examples/archive-2025-01.csv,
 // each repetition 744 hours later than the one before (its excluded lines
 // with it), then opens the archive window over
-// examples/reference-gost8586.kvr, lets it run to its end on all cores and
+// examples/reference-gost8586.kvr, lets it run to its end on all cores (or
+// on `threads`) and
 // prints the peak resident memory of the process (VmHWM of
 // /proc/self/status) before the run and after it; with `export.csv` the
-// window then saves its CSV there and the peak is printed again. The
+// window then saves its CSV there (or its workbook, for a name ending in
+// .xlsx) and the peak is printed again. The
 // archive is kept when named, so that `gasflow-calc archive` can be measured
 // on the same file (bench/archive_memory.sh does both).
 
 #include "archive/WallTime.h"
 #include "calcwindow/ArchiveWindow.h"
 #include "files/ParamFile.h"
+#include "run/CalcState.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,6 +102,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     calc::CalcState state;
+    calc::SetProgramFolders(state, QCoreApplication::applicationFilePath().toStdString());
     if (!files::Open(state, GASFLOW_EXAMPLES_DIR "/reference-gost8586.kvr", ',')) {
         std::cerr << "the reference parameter file was not opened\n";
         return 1;
@@ -105,8 +110,9 @@ int main(int argc, char** argv) {
     PrintMemory("before the window:");
     QElapsedTimer clock;
     clock.start();
+    const int threads = argc > 4 ? std::stoi(argv[4]) : 0;
     auto* window =
-        new calcwindow::ArchiveWindow(nullptr, state, QString::fromStdString(archivePath));
+        new calcwindow::ArchiveWindow(nullptr, state, QString::fromStdString(archivePath), threads);
     while (window->Running()) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
@@ -116,10 +122,13 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(totals.records),
                 static_cast<unsigned long long>(totals.excluded), clock.elapsed() / 1000.0);
     PrintMemory("after the run:");
-    if (argc > 3) {
-        calcwindow::ArchiveWindow::hooks().chooseCsvPath = [&](QWidget*) {
-            return QString::fromLocal8Bit(argv[3]);
-        };
+    const QString exportPath = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    if (exportPath.endsWith(QStringLiteral(".xlsx"))) {
+        calcwindow::ArchiveWindow::hooks().chooseXlsxPath = [&](QWidget*) { return exportPath; };
+        window->ExportXlsx();
+        PrintMemory("after the workbook export:");
+    } else if (!exportPath.isEmpty()) {
+        calcwindow::ArchiveWindow::hooks().chooseCsvPath = [&](QWidget*) { return exportPath; };
         window->ExportCsv();
         PrintMemory("after the CSV export:");
     }
