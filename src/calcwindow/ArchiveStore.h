@@ -56,6 +56,8 @@ struct Aside {
     std::array<double, archive::ColumnCount> values{};
 };
 
+static_assert(sizeof(Packed) == 56, "a record as kept is 56 bytes");
+
 } // namespace store
 
 // Records made compact on the thread that computes them, waiting to be
