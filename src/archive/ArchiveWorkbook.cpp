@@ -44,9 +44,10 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
                           const std::filesystem::path& output) {
     platform::CheckOutputPath(output, {codepage::PathFromUtf8(input.paramFileName),
                                        codepage::PathFromUtf8(input.archiveName), templatePath});
-    const std::vector<ArchiveRecord>& records = *input.records;
-    if (HeadingRow + records.size() + input.days.size() + input.inputs.size() + 5 > SheetRows) {
-        throw Error("Записей архива (" + std::to_string(records.size()) +
+    const std::size_t recordCount =
+        input.records != nullptr ? input.records->size() : input.recordCount;
+    if (HeadingRow + recordCount + input.days.size() + input.inputs.size() + 5 > SheetRows) {
+        throw Error("Записей архива (" + std::to_string(recordCount) +
                     ") больше, чем строк листа книги: выгрузите их в CSV");
     }
     xlsx::Workbook book = xlsx::Workbook::FromTemplate(templatePath);
@@ -72,8 +73,7 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
     }
 
     int row = HeadingRow + 1;
-    for (std::size_t r = 0; r < records.size(); ++r, ++row) {
-        const ArchiveRecord& record = records[r];
+    const auto writeRecord = [&](const ArchiveRecord& record, double cumulative) {
         int column = 1;
         book.SetNumber(xlsx::AddressText({column++, row}), static_cast<double>(record.line));
         book.SetText(xlsx::AddressText({column++, row}),
@@ -98,10 +98,18 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
             book.SetNumber(xlsx::AddressText({column + 1, row}), record.volume);
         }
         column += 2;
-        book.SetNumber(xlsx::AddressText({column++, row}), (*input.cumulative)[r]);
+        book.SetNumber(xlsx::AddressText({column++, row}), cumulative);
         if (!record.warnings.empty()) {
             book.SetText(xlsx::AddressText({column, row}), WarningCodes(record.warnings));
         }
+        ++row;
+    };
+    if (input.records != nullptr) {
+        for (std::size_t r = 0; r < input.records->size(); ++r) {
+            writeRecord((*input.records)[r], (*input.cumulative)[r]);
+        }
+    } else if (input.eachRecord) {
+        input.eachRecord(writeRecord);
     }
 
     row += 1;

@@ -7,7 +7,9 @@
 #include "archive/ArchiveRecord.h"
 #include "archive/ArchiveTotals.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,12 @@ struct ArchiveWorkbookInput {
     ArchiveLayout layout;      // which input columns to write
     const std::vector<ArchiveRecord>* records = nullptr;
     const std::vector<double>* cumulative = nullptr; // after each record [m³]
+    // Instead of `records` and `cumulative` (both null): the number of
+    // records, and a function that hands each record with its cumulative
+    // volume, in file order, to the function it is given; for records that
+    // are kept in another form than ArchiveRecord.
+    std::size_t recordCount = 0;
+    std::function<void(const std::function<void(const ArchiveRecord&, double)>&)> eachRecord;
     std::vector<GroupRow> days;
     int dayStartHour = 0;
     // What the records were computed from, {name, value}: written as a block

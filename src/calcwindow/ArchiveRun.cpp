@@ -50,20 +50,25 @@ void ArchiveRun::Work(std::string path, char separator, int threads) {
         options.batchRecords = 1024;
         options.cancel = &cancel_;
         options.progress = [this](const archive::JobProgress& p) { bytesRead_ = p.bytesRead; };
-        std::vector<archive::ArchiveRecord> batch;
-        const bool complete = archive::RunArchiveJob(
-            base_, reader, options, [this, &batch](const archive::ArchiveRecord& record) {
-                batch.push_back(record);
-                if (batch.size() >= 256) {
-                    std::lock_guard lock(mutex_);
-                    std::move(batch.begin(), batch.end(), std::back_inserter(done_));
-                    batch.clear();
-                }
-            });
-        {
+        // Records are made compact here, in batches handed to the window;
+        // the sums follow each record as the command line sums them.
+        ArchiveBatch batch(separator);
+        archive::Sums sums;
+        const auto handOn = [this, &batch, &sums, separator] {
             std::lock_guard lock(mutex_);
-            std::move(batch.begin(), batch.end(), std::back_inserter(done_));
-        }
+            done_.push_back(std::move(batch));
+            totals_ = sums;
+            batch = ArchiveBatch(separator);
+        };
+        const bool complete = archive::RunArchiveJob(base_, reader, options,
+                                                     [&](const archive::ArchiveRecord& record) {
+                                                         sums.Add(record);
+                                                         batch.Add(record);
+                                                         if (batch.Size() >= 256) {
+                                                             handOn();
+                                                         }
+                                                     });
+        handOn();
         cancelled_ = !complete;
     } catch (const FileError& e) {
         std::lock_guard lock(mutex_);
@@ -75,10 +80,11 @@ void ArchiveRun::Work(std::string path, char separator, int threads) {
     finished_ = true;
 }
 
-void ArchiveRun::Collect(std::vector<archive::ArchiveRecord>& into) {
+void ArchiveRun::Collect(std::vector<ArchiveBatch>& into, archive::Sums& totals) {
     std::lock_guard lock(mutex_);
     std::move(done_.begin(), done_.end(), std::back_inserter(into));
     done_.clear();
+    totals = totals_;
 }
 
 double ArchiveRun::Fraction() const {

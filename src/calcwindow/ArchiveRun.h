@@ -1,11 +1,12 @@
 #pragma once
 // An archive's recalculation in the background: a thread of its own runs the
 // job (which computes on all cores) while the window keeps working; the
-// window collects the finished records and the progress now and then, and
-// may cancel the job.
+// window collects the finished records (made compact on that thread, with
+// the totals so far) and the progress now and then, and may cancel the job.
 
 #include "archive/ArchiveLayout.h"
-#include "archive/ArchiveRecord.h"
+#include "archive/ArchiveTotals.h"
+#include "calcwindow/ArchiveStore.h"
 #include "run/CalcState.h"
 
 #include <atomic>
@@ -33,8 +34,9 @@ public:
     // Asks the job to stop after the records in work.
     void Cancel() { cancel_ = true; }
 
-    // Moves the records finished since the last call into `into` (file order).
-    void Collect(std::vector<archive::ArchiveRecord>& into);
+    // Moves the records finished since the last call into `into` (file
+    // order) and sets `totals` to the sums of all records collected.
+    void Collect(std::vector<ArchiveBatch>& into, archive::Sums& totals);
 
     // The share of the archive read, 0 to 1.
     double Fraction() const;
@@ -59,7 +61,8 @@ private:
     std::atomic<std::uint64_t> bytesRead_{0};
     std::uint64_t totalBytes_ = 0;
     mutable std::mutex mutex_;
-    std::vector<archive::ArchiveRecord> done_;
+    std::vector<ArchiveBatch> done_;
+    archive::Sums totals_; // of the records in done_ and before
     std::string error_;
     archive::ArchiveLayout layout_;
 };

@@ -17,58 +17,70 @@ constexpr long long DaySeconds = 24 * HourSeconds;
 
 } // namespace
 
-std::vector<archive::GroupRow> SplitTotals(const std::vector<archive::ArchiveRecord>& records,
-                                           archive::Grouping grouping, int dayStartHour) {
+void SplitTotals(const ArchiveStore& records, archive::Grouping grouping, int dayStartHour,
+                 const std::function<void(const archive::GroupRow&)>& onRow) {
     const bool byDay = grouping == archive::Grouping::Day;
     const long long length = byDay ? DaySeconds : HourSeconds;
     const auto rowStart = [&](archive::WallSeconds time) {
         return byDay ? archive::DayStart(time, dayStartHour) : archive::HourStart(time);
     };
+    // The rows a record may still reach: from the row of the last record in
+    // the time line on (times increase along the time line, and a record
+    // reaches no row before its own).
     std::map<archive::WallSeconds, archive::Sums> rows;
+    const auto handOnBefore = [&](archive::WallSeconds start) {
+        while (!rows.empty() && rows.begin()->first < start) {
+            onRow(archive::GroupRow{rows.begin()->first, rows.begin()->second});
+            rows.erase(rows.begin());
+        }
+    };
     // Lines before the first record of the time line wait for its row.
-    std::vector<const archive::ArchiveRecord*> waiting;
+    std::vector<std::size_t> waiting;
     std::optional<archive::WallSeconds> current;
 
-    const auto count = [](archive::Sums& sums, const archive::ArchiveRecord& record) {
+    const auto count = [&records](archive::Sums& sums, std::size_t i) {
         ++sums.records;
-        if (record.Excluded()) {
+        if (records.Excluded(i)) {
             ++sums.excluded;
         }
-        if (record.inTimeline) {
+        if (records.InTimeline(i)) {
             if (!sums.first) {
-                sums.first = record.time;
+                sums.first = records.Time(i);
             }
-            sums.last = record.time;
+            sums.last = records.Time(i);
         }
     };
 
-    for (const archive::ArchiveRecord& record : records) {
-        if (!record.inTimeline || !record.time) {
+    for (std::size_t i = 0; i < records.Size(); ++i) {
+        const bool excluded = records.Excluded(i);
+        const std::optional<archive::WallSeconds> time = records.Time(i);
+        if (!records.InTimeline(i) || !time) {
             if (current) {
-                count(rows[*current], record);
-                rows[*current].excludedSeconds += record.Excluded() ? record.interval : 0.0;
+                count(rows[*current], i);
+                rows[*current].excludedSeconds += excluded ? records.Interval(i) : 0.0;
             } else {
-                waiting.push_back(&record);
+                waiting.push_back(i);
             }
             continue;
         }
-        const archive::WallSeconds start = *record.time;
+        const archive::WallSeconds start = *time;
         current = rowStart(start);
+        handOnBefore(*current);
         archive::Sums& first = rows[*current];
-        count(first, record);
-        for (const archive::ArchiveRecord* early : waiting) {
-            count(first, *early);
-            first.excludedSeconds += early->Excluded() ? early->interval : 0.0;
+        count(first, i);
+        for (const std::size_t early : waiting) {
+            count(first, early);
+            first.excludedSeconds += records.Excluded(early) ? records.Interval(early) : 0.0;
         }
         waiting.clear();
 
-        const long double interval = record.interval;
+        const long double interval = records.Interval(i);
         if (!(interval > 0)) {
             // No length to spread over: all of it where it starts.
-            if (record.Excluded()) {
+            if (excluded) {
                 first.excludedSeconds += interval;
             } else {
-                first.volume += record.volume;
+                first.volume += records.Volume(i);
             }
             continue;
         }
@@ -80,21 +92,26 @@ std::vector<archive::GroupRow> SplitTotals(const std::vector<archive::ArchiveRec
             const long double to = std::min(end, static_cast<long double>(row + length));
             const long double part = to - from;
             archive::Sums& sums = rows[row];
-            if (record.Excluded()) {
+            if (excluded) {
                 sums.excludedSeconds += part;
             } else {
-                sums.volume += static_cast<long double>(record.volume) * (part / interval);
+                sums.volume += static_cast<long double>(records.Volume(i)) * (part / interval);
             }
             from = to;
             row += length;
         }
     }
     // Lines only, none in the time line: no rows (the totals count them).
-    std::vector<archive::GroupRow> result;
-    result.reserve(rows.size());
     for (const auto& [start, sums] : rows) {
-        result.push_back(archive::GroupRow{start, sums});
+        onRow(archive::GroupRow{start, sums});
     }
+}
+
+std::vector<archive::GroupRow> SplitTotals(const ArchiveStore& records, archive::Grouping grouping,
+                                           int dayStartHour) {
+    std::vector<archive::GroupRow> result;
+    SplitTotals(records, grouping, dayStartHour,
+                [&result](const archive::GroupRow& row) { result.push_back(row); });
     return result;
 }
 

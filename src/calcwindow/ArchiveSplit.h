@@ -6,9 +6,10 @@
 // none into the next. The command line's `--by hour` and `--by day` keep
 // each record whole in the hour or day it starts in.
 
-#include "archive/ArchiveRecord.h"
 #include "archive/ArchiveTotals.h"
+#include "calcwindow/ArchiveStore.h"
 
+#include <functional>
 #include <vector>
 
 namespace gasflow::calcwindow {
@@ -21,7 +22,12 @@ namespace gasflow::calcwindow {
 // with no place in the time line in the row of the record before it, or of
 // the first record for lines before any); first and last are the times of
 // the records that start in the row.
-std::vector<archive::GroupRow> SplitTotals(const std::vector<archive::ArchiveRecord>& records,
-                                           archive::Grouping grouping, int dayStartHour);
+std::vector<archive::GroupRow> SplitTotals(const ArchiveStore& records, archive::Grouping grouping,
+                                           int dayStartHour);
+
+// The same rows handed to `onRow` one by one, in time order, as each is
+// complete: only the rows that a record's interval still reaches are held.
+void SplitTotals(const ArchiveStore& records, archive::Grouping grouping, int dayStartHour,
+                 const std::function<void(const archive::GroupRow&)>& onRow);
 
 } // namespace gasflow::calcwindow

@@ -42,7 +42,7 @@ QString InputHeading(archive::Column column) {
 } // namespace
 
 ArchiveTableModel::ArchiveTableModel(char separator, QObject* parent)
-    : QAbstractTableModel(parent), separator_(separator) {
+    : QAbstractTableModel(parent), separator_(separator), store_(separator) {
     layout_.fieldOf.fill(-1);
 }
 
@@ -62,25 +62,37 @@ void ArchiveTableModel::SetLayout(const archive::ArchiveLayout& layout) {
     endResetModel();
 }
 
-void ArchiveTableModel::Append(std::vector<archive::ArchiveRecord>&& records) {
-    if (records.empty()) {
+void ArchiveTableModel::Append(std::vector<ArchiveBatch>&& batches) {
+    std::size_t added = 0;
+    for (const ArchiveBatch& batch : batches) {
+        added += batch.Size();
+    }
+    if (added == 0) {
         return;
     }
-    const int first = static_cast<int>(records_.size());
-    beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
-    for (archive::ArchiveRecord& record : records) {
-        if (!record.Excluded()) {
-            sum_ += record.volume;
-            warned_ += HasWarning(record.warnings) ? 1 : 0;
+    const std::size_t first = store_.Size();
+    beginInsertRows({}, static_cast<int>(first), static_cast<int>(first + added) - 1);
+    for (ArchiveBatch& batch : batches) {
+        store_.Append(std::move(batch));
+    }
+    for (std::size_t row = first; row < store_.Size(); ++row) {
+        if (!store_.Excluded(row)) {
+            warned_ += HasWarning(store_.Findings(row)) ? 1 : 0;
         }
-        cumulative_.push_back(static_cast<double>(sum_));
-        records_.push_back(std::move(record));
     }
     endInsertRows();
 }
 
+const archive::ArchiveRecord& ArchiveTableModel::RecordAt(std::size_t row) const {
+    if (row != loadedRow_) {
+        store_.Load(row, loaded_);
+        loadedRow_ = row;
+    }
+    return loaded_;
+}
+
 int ArchiveTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(records_.size());
+    return parent.isValid() ? 0 : static_cast<int>(store_.Size());
 }
 
 int ArchiveTableModel::columnCount(const QModelIndex& parent) const {
@@ -116,18 +128,18 @@ QString ArchiveTableModel::Cell(const archive::ArchiveRecord& r, std::size_t row
     case 3:
         return r.Excluded() ? QString() : QString::fromStdString(r.volumeText);
     case 4:
-        return number(cumulative_[row]);
+        return number(store_.Cumulative(row));
     default:
         return FindingCodesCell(r.warnings);
     }
 }
 
 QVariant ArchiveTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(records_.size())) {
+    if (!index.isValid() || index.row() >= static_cast<int>(store_.Size())) {
         return {};
     }
     const auto row = static_cast<std::size_t>(index.row());
-    const archive::ArchiveRecord& r = records_[row];
+    const archive::ArchiveRecord& r = RecordAt(row);
     switch (role) {
     case Qt::DisplayRole:
         return Cell(r, row, index.column());

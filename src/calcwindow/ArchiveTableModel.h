@@ -1,9 +1,12 @@
 #pragma once
 // The records of an archive's recalculation as a table: one row per record,
-// the excluded ones tinted, with their reason in the row and as a tip.
+// the excluded ones tinted, with their reason in the row and as a tip. The
+// records are kept compactly (ArchiveStore); a cell's text is made when the
+// view asks for it.
 
 #include "archive/ArchiveLayout.h"
 #include "archive/ArchiveRecord.h"
+#include "calcwindow/ArchiveStore.h"
 
 #include <QAbstractTableModel>
 
@@ -21,10 +24,9 @@ public:
     // The input columns shown are those of `layout`; call before the first records.
     void SetLayout(const archive::ArchiveLayout& layout);
     // Appends records in file order; their cumulative volumes follow on.
-    void Append(std::vector<archive::ArchiveRecord>&& records);
+    void Append(std::vector<ArchiveBatch>&& batches);
 
-    const std::vector<archive::ArchiveRecord>& Records() const { return records_; }
-    const std::vector<double>& Cumulative() const { return cumulative_; }
+    const ArchiveStore& Store() const { return store_; }
     const archive::ArchiveLayout& Layout() const { return layout_; }
     // Computed records with a warning of the limits of application.
     std::uint64_t RecordsWithWarnings() const { return warned_; }
@@ -39,13 +41,15 @@ public:
 
 private:
     QString Cell(const archive::ArchiveRecord& record, std::size_t row, int column) const;
+    // The record at `row`, loaded once for the calls on the same row.
+    const archive::ArchiveRecord& RecordAt(std::size_t row) const;
 
     char separator_;
     archive::ArchiveLayout layout_;
     std::vector<archive::Column> inputs_;
-    std::vector<archive::ArchiveRecord> records_;
-    std::vector<double> cumulative_;
-    long double sum_ = 0;
+    ArchiveStore store_;
+    mutable archive::ArchiveRecord loaded_;
+    mutable std::size_t loadedRow_ = static_cast<std::size_t>(-1);
     std::uint64_t warned_ = 0;
 };
 

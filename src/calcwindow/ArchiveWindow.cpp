@@ -2,6 +2,8 @@
 
 #include "archive/ArchiveOutput.h"
 #include "archive/ArchiveWorkbook.h"
+#include "calcwindow/ArchiveChartLines.h"
+#include "calcwindow/ArchiveDaysModel.h"
 #include "calcwindow/ArchiveFindings.h"
 #include "calcwindow/ArchiveInputs.h"
 #include "calcwindow/ArchiveSplit.h"
@@ -35,7 +37,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -73,16 +74,21 @@ QString DefaultChooseXlsx(QWidget* parent) {
                                         QString(), QStringLiteral("Книга Excel (*.xlsx)"));
 }
 
-QString Number(long double value, char separator) {
-    return QString::fromStdString(text::ShortestText(static_cast<double>(value), separator));
-}
-
 // Wall time as the chart's time axis takes it: the axis shows local time, so
 // the point is the local time that reads as the archive's wall time.
 qreal ChartTime(archive::WallSeconds time) {
     const QDateTime wall = QDateTime::fromMSecsSinceEpoch(time * 1000, Qt::UTC);
     return static_cast<qreal>(
         QDateTime(wall.date(), wall.time(), Qt::LocalTime).toMSecsSinceEpoch());
+}
+
+QList<QPointF> ChartSeriesPoints(const std::vector<ChartPoint>& points) {
+    QList<QPointF> series;
+    series.reserve(static_cast<qsizetype>(points.size()));
+    for (const ChartPoint& point : points) {
+        series.append(QPointF(ChartTime(point.time), point.value));
+    }
+    return series;
 }
 
 } // namespace
@@ -153,11 +159,11 @@ ArchiveWindow::ArchiveWindow(QWidget* owner, const calc::CalcState& base,
     startRow->addWidget(dayStart_);
     startRow->addStretch(1);
     daysLayout->addLayout(startRow);
-    daysTable_ = new QTableWidget(0, 5, daysPage);
+    days_ = new ArchiveDaysModel(separator_, this);
+    daysTable_ = new QTableView(daysPage);
     daysTable_->setObjectName(QStringLiteral("ArchiveDays"));
-    daysTable_->setHorizontalHeaderLabels(
-        {QStringLiteral("Газовые сутки"), QStringLiteral("Объём, м3"), QStringLiteral("Записей"),
-         QStringLiteral("Исключено"), QStringLiteral("Исключено, с")});
+    daysTable_->setModel(days_);
+    daysTable_->setWordWrap(false);
     daysTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     daysTable_->verticalHeader()->hide();
     daysLayout->addWidget(daysTable_);
@@ -289,11 +295,8 @@ void ArchiveWindow::Poll() {
         model_->SetLayout(run_.Layout());
         layoutSet_ = true;
     }
-    std::vector<archive::ArchiveRecord> fresh;
-    run_.Collect(fresh);
-    for (const archive::ArchiveRecord& record : fresh) {
-        totals_.Add(record);
-    }
+    std::vector<ArchiveBatch> fresh;
+    run_.Collect(fresh, totals_);
     model_->Append(std::move(fresh));
     if (!(finished && run_.Cancelled())) {
         progress_->setValue(static_cast<int>(run_.Fraction() * ProgressSteps));
@@ -319,14 +322,13 @@ void ArchiveWindow::Finish() {
     RebuildChart();
     ShowTotals();
     table_->resizeColumnsToContents();
-    daysTable_->resizeColumnsToContents();
     if (run_.Cancelled()) {
         // Totals of part of an archive are no totals of the archive: no
         // export. The bar shows no share: the file may have been read to
         // its end while its last records were still in work.
         progress_->reset();
         SetStateText(QStringLiteral("Пересчёт прерван: показаны только первые %1 записей")
-                         .arg(model_->Records().size()));
+                         .arg(model_->Store().Size()));
         return;
     }
     progress_->setValue(ProgressSteps);
@@ -358,24 +360,9 @@ void ArchiveWindow::ShowTotals() {
 }
 
 void ArchiveWindow::RebuildDays() {
-    // Each record spread over the hours and days its interval covers.
-    days_ = SplitTotals(model_->Records(), archive::Grouping::Day, dayStart_->value());
-    hours_ = SplitTotals(model_->Records(), archive::Grouping::Hour, 0);
-    daysTable_->setRowCount(static_cast<int>(days_.size()));
-    for (int r = 0; r < static_cast<int>(days_.size()); ++r) {
-        const archive::Sums& s = days_[static_cast<std::size_t>(r)].sums;
-        const QString cells[] = {WallTimeText(days_[static_cast<std::size_t>(r)].start),
-                                 Number(s.volume, separator_), QString::number(s.records),
-                                 QString::number(s.excluded),
-                                 Number(s.excludedSeconds, separator_)};
-        for (int c = 0; c < 5; ++c) {
-            auto* item = new QTableWidgetItem(cells[c]);
-            if (s.excluded > 0) {
-                item->setBackground(ArchiveTableModel::ExcludedColor());
-            }
-            daysTable_->setItem(r, c, item);
-        }
-    }
+    // Each record spread over the gas days its interval covers.
+    days_->SetDays(SplitTotals(model_->Store(), archive::Grouping::Day, dayStart_->value()));
+    daysTable_->resizeColumnsToContents();
 }
 
 void ArchiveWindow::RebuildChart() {
@@ -384,32 +371,23 @@ void ArchiveWindow::RebuildChart() {
     // Numbers with the user's decimal separator.
     chart->setLocalizeNumbers(true);
     chart->setLocale(QLocale());
-    // The hourly flow as runs of whole hours: an hour without records or with
-    // an excluded record is a gap in the line, not a drop to zero. The runs
+    // The hourly flow as runs of whole hours, each record spread over the
+    // hours its interval covers: an hour without records or with an
+    // excluded record is a gap in the line, not a drop to zero. The runs
     // share the first one's pen and legend entry.
+    const ChartLines lines =
+        HourlyChartLines([this](const std::function<void(const archive::GroupRow&)>& onHour) {
+            SplitTotals(model_->Store(), archive::Grouping::Hour, 0, onHour);
+        });
     std::vector<QLineSeries*> runs;
+    for (const std::vector<ChartPoint>& points : lines.flowRuns) {
+        auto* run = new QLineSeries(chart);
+        run->append(ChartSeriesPoints(points));
+        runs.push_back(run);
+    }
     auto* cumulative = new QLineSeries(chart);
     cumulative->setName(QStringLiteral("Нарастающий объём, м3"));
-    long double sum = 0;
-    QLineSeries* run = nullptr;
-    std::optional<archive::WallSeconds> previous;
-    for (const archive::GroupRow& hour : hours_) {
-        sum += hour.sums.volume;
-        cumulative->append(ChartTime(hour.start + 3600), static_cast<qreal>(sum));
-        const bool whole = hour.sums.excluded == 0 && hour.sums.excludedSeconds == 0;
-        if (!whole || !previous || hour.start != *previous + 3600) {
-            run = nullptr;
-        }
-        previous = hour.start;
-        if (!whole) {
-            continue;
-        }
-        if (run == nullptr) {
-            run = new QLineSeries(chart);
-            runs.push_back(run);
-        }
-        run->append(ChartTime(hour.start), static_cast<qreal>(hour.sums.volume));
-    }
+    cumulative->append(ChartSeriesPoints(lines.cumulative));
     if (runs.empty()) {
         runs.push_back(new QLineSeries(chart));
     }
@@ -426,9 +404,8 @@ void ArchiveWindow::RebuildChart() {
     }
     auto* time = new QDateTimeAxis(chart);
     // The year too when the archive runs over more than one year.
-    const bool manyYears =
-        !hours_.empty() && archive::FormatWallTime(hours_.front().start).substr(0, 4) !=
-                               archive::FormatWallTime(hours_.back().start).substr(0, 4);
+    const bool manyYears = archive::FormatWallTime(lines.firstHour).substr(0, 4) !=
+                           archive::FormatWallTime(lines.lastHour).substr(0, 4);
     time->setFormat(manyYears ? QStringLiteral("dd.MM.yyyy hh:mm") : QStringLiteral("dd.MM hh:mm"));
     auto* flowAxis = new QValueAxis(chart);
     flowAxis->setTitleText(QStringLiteral("м3/ч"));
@@ -468,16 +445,15 @@ void ArchiveWindow::ExportCsv() {
     archive::ArchiveOutput output(out, archive::OutputFormat::Csv, archive::Grouping::Record,
                                   model_->Layout(), separator_);
     output.Begin(ArchiveInputRows(base_, sourceName_.toStdString(), separator_));
-    const auto& records = model_->Records();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        output.Record(records[i], model_->Cumulative()[i]);
-    }
+    model_->Store().ForEach([&output](const archive::ArchiveRecord& record, double cumulative) {
+        output.Record(record, cumulative);
+    });
     // After the records and an empty line: the gas days and the grand total.
     out << "\r\nГазовые сутки (начало " << dayStart_->value()
         << " ч);Объём, м3;Записей;Исключено записей;Исключено, с\r\n";
     archive::ArchiveOutput days(out, archive::OutputFormat::Csv, archive::Grouping::Day,
                                 model_->Layout(), separator_);
-    for (const archive::GroupRow& day : days_) {
+    for (const archive::GroupRow& day : days_->Days()) {
         days.Row(day);
     }
     out << "\r\n" << archive::TotalsText(totals_, separator_) << "\r\n";
@@ -500,9 +476,12 @@ void ArchiveWindow::ExportXlsx() {
     input.inputs = ArchiveInputRows(base_, sourceName_.toStdString(), separator_);
     input.archiveName = archivePath_.toStdString();
     input.layout = model_->Layout();
-    input.records = &model_->Records();
-    input.cumulative = &model_->Cumulative();
-    input.days = days_;
+    input.recordCount = model_->Store().Size();
+    input.eachRecord =
+        [this](const std::function<void(const archive::ArchiveRecord&, double)>& write) {
+            model_->Store().ForEach(write);
+        };
+    input.days = days_->Days();
     input.dayStartHour = dayStart_->value();
     try {
         archive::WriteArchiveWorkbook(

@@ -23,11 +23,11 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableView;
-class QTableWidget;
 class QTimer;
 
 namespace gasflow::calcwindow {
 
+class ArchiveDaysModel;
 class ArchiveTableModel;
 
 class ArchiveWindow : public QWidget {
@@ -95,8 +95,7 @@ private:
 
     ArchiveTableModel* model_ = nullptr;
     archive::Sums totals_;
-    std::vector<archive::GroupRow> hours_;
-    std::vector<archive::GroupRow> days_;
+    ArchiveDaysModel* days_ = nullptr;
 
     QTimer* timer_ = nullptr;
     QLabel* state_ = nullptr;
@@ -104,7 +103,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QTableView* table_ = nullptr;
     QChartView* chart_ = nullptr;
-    QTableWidget* daysTable_ = nullptr;
+    QTableView* daysTable_ = nullptr;
     QSpinBox* dayStart_ = nullptr;
     QLabel* totalsLabel_ = nullptr;
     QLabel* application_ = nullptr; // the limits of application, framed amber when broken

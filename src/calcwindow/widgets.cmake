@@ -53,6 +53,12 @@ target_sources(gasflow_gui PRIVATE
     ArchiveTexts.cpp
     ArchiveSplit.h
     ArchiveSplit.cpp
+    ArchiveStore.h
+    ArchiveStore.cpp
+    ArchiveChartLines.h
+    ArchiveChartLines.cpp
+    ArchiveDaysModel.h
+    ArchiveDaysModel.cpp
 
     AnchorLayout.h
     AnchorLayout.cpp

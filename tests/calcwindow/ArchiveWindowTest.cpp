@@ -5,10 +5,13 @@
 
 #include "GuiTestSupport.h"
 
+#include "calcwindow/ArchiveChartLines.h"
 #include "calcwindow/ArchiveSplit.h"
+#include "calcwindow/ArchiveStore.h"
 #include "calcwindow/ArchiveTableModel.h"
 #include "calcwindow/ArchiveWindow.h"
 #include "calcwindow/Rasxod.h"
+#include "platform/NumberText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,17 +20,20 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 
 using namespace gasflow;
 using calcwindow::ArchiveWindow;
@@ -44,6 +50,61 @@ ArchiveWindow* FindArchiveWindow() {
         }
     }
     return nullptr;
+}
+
+// The example archive repeated `times` times, each repetition 744 hours
+// after the one before; its lines whose time cannot be read stay as they are.
+QByteArray RepeatedExampleArchive(int times) {
+    QFile example(Examples + QStringLiteral("/archive-2025-01.csv"));
+    if (!example.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QList<QByteArray> lines = example.readAll().split('\n');
+    QByteArray bytes = lines.first() + '\n';
+    for (int k = 0; k < times; ++k) {
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray& line = lines[i];
+            if (line.isEmpty()) {
+                continue;
+            }
+            const qsizetype field = line.indexOf(';');
+            const auto time = archive::ParseWallTime(line.left(field).toStdString());
+            bytes +=
+                time
+                    ? QByteArray::fromStdString(archive::FormatWallTime(*time + k * 744LL * 3600)) +
+                          line.mid(field)
+                    : line;
+            bytes += '\n';
+        }
+    }
+    return bytes;
+}
+
+// The fields of two records that the archive window keeps, compared; empty
+// when they agree, else the first that differs.
+QString Difference(const archive::ArchiveRecord& a, const archive::ArchiveRecord& b) {
+    if (a.line != b.line || a.time != b.time || a.inTimeline != b.inTimeline ||
+        a.readFault != b.readFault || a.status != b.status) {
+        return QStringLiteral("line, time or status");
+    }
+    const auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    if (!same(a.interval, b.interval) || !same(a.qc, b.qc) || !same(a.volume, b.volume)) {
+        return QStringLiteral("interval, qc or volume");
+    }
+    for (int i = 0; i < archive::ColumnCount; ++i) {
+        const bool timeRead = i == 0 && a.time;
+        if ((!timeRead && a.texts[i] != b.texts[i]) || a.given[i] != b.given[i] ||
+            (a.given[i] && !same(a.values[i], b.values[i]))) {
+            return QStringLiteral("column %1").arg(i);
+        }
+    }
+    if (a.reason != b.reason || a.message != b.message) {
+        return QStringLiteral("reason or message");
+    }
+    if (a.volumeText != b.volumeText) {
+        return QStringLiteral("volume text");
+    }
+    return a.warnings == b.warnings ? QString() : QStringLiteral("warnings");
 }
 
 } // namespace
@@ -143,12 +204,13 @@ private slots:
                     ->text()
                     .contains(QStringLiteral("; с 01.01.2025 00:00 по 31.01.2025 23:00")));
 
-        auto* days = archive->findChild<QTableWidget*>(QStringLiteral("ArchiveDays"));
+        QAbstractItemModel* days =
+            archive->findChild<QTableView*>(QStringLiteral("ArchiveDays"))->model();
         QCOMPARE(days->rowCount(), 31);
-        QCOMPARE(days->item(0, 0)->text(), QStringLiteral("01.01.2025 00:00"));
+        QCOMPARE(days->index(0, 0).data().toString(), QStringLiteral("01.01.2025 00:00"));
         archive->findChild<QSpinBox*>(QStringLiteral("ArchiveDayStart"))->setValue(10);
         QCOMPARE(days->rowCount(), 32);
-        QCOMPARE(days->item(0, 0)->text(), QStringLiteral("31.12.2024 10:00"));
+        QCOMPARE(days->index(0, 0).data().toString(), QStringLiteral("31.12.2024 10:00"));
 
         auto* chart = archive->findChild<QChartView*>(QStringLiteral("ArchiveChart"));
         // The 744 hours of January: the line of 13 January 12:00 has no
@@ -334,7 +396,7 @@ private slots:
         QFETCH(QString, records);
         QFETCH(QString, rows);
         constexpr archive::WallSeconds Base = 1735689600;
-        std::vector<archive::ArchiveRecord> input;
+        calcwindow::ArchiveBatch input(',');
         for (const QString& text : records.split(';')) {
             const QStringList f = text.split(' ');
             archive::ArchiveRecord r;
@@ -350,10 +412,12 @@ private slots:
             } else {
                 r.volume = f[2].toDouble();
             }
-            input.push_back(r);
+            input.Add(r);
         }
+        calcwindow::ArchiveStore store(',');
+        store.Append(std::move(input));
         const std::vector<archive::GroupRow> got = calcwindow::SplitTotals(
-            input, grouping == 1 ? archive::Grouping::Hour : archive::Grouping::Day, dayStart);
+            store, grouping == 1 ? archive::Grouping::Hour : archive::Grouping::Day, dayStart);
         const QStringList expected = rows.split(';');
         QCOMPARE(got.size(), static_cast<std::size_t>(expected.size()));
         for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -365,6 +429,270 @@ private slots:
             QCOMPARE(row.sums.excluded, f[3].toULongLong());
             QCOMPARE(static_cast<double>(row.sums.excludedSeconds), f[4].toDouble());
         }
+    }
+
+    // The window's CSV of a generated archive (the example four times over,
+    // its excluded lines with it) holds the records and the totals that
+    // gasflow-calc archive writes for the same files.
+    void exportsTheRecordsAsTheCommandLineDoes() {
+        archivePath = folder->filePath(QStringLiteral("four-months.csv"));
+        QFile file(archivePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(RepeatedExampleArchive(4));
+        file.close();
+        const QString kvr = Examples + QStringLiteral("/reference-gost8586.kvr");
+        calc::CalcState state;
+        QVERIFY(files::Open(state, kvr.toStdString(), ','));
+        auto* archive = new ArchiveWindow(window, state, archivePath, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!archive->Running(), 120000);
+        QCOMPARE(archive->Totals().records, 4u * 745u);
+        csvPath = folder->filePath(QStringLiteral("window.csv"));
+        archive->ExportCsv();
+        QFile windowCsv(csvPath);
+        QVERIFY(windowCsv.open(QIODevice::ReadOnly));
+        const QByteArray fromWindow = windowCsv.readAll();
+
+        const QString cliCsv = folder->filePath(QStringLiteral("cli.csv"));
+        QProcess cli;
+        cli.start(QStringLiteral(GASFLOW_CALC),
+                  {QStringLiteral("archive"), kvr, archivePath, QStringLiteral("--out"), cliCsv,
+                   QStringLiteral("--decimal-separator"), QStringLiteral(","),
+                   QStringLiteral("--quiet")});
+        QVERIFY(cli.waitForFinished(120000));
+        QFile cliFile(cliCsv);
+        QVERIFY(cliFile.open(QIODevice::ReadOnly));
+        const QByteArray fromCli = cliFile.readAll();
+
+        // The heading and the records: after the window's "# name;value"
+        // lines, up to the empty line before its gas days.
+        const qsizetype heading = fromWindow.indexOf("\r\nСтрока;") + 2;
+        const qsizetype end = fromWindow.indexOf("\r\n\r\n", heading) + 2;
+        QVERIFY(heading > 2 && end > heading);
+        QVERIFY(fromCli.startsWith("\xEF\xBB\xBFСтрока;"));
+        const QByteArray windowRecords = fromWindow.mid(heading, end - heading);
+        const QByteArray cliRecords = fromCli.mid(3);
+        QCOMPARE(windowRecords.count('\n'), 1 + 4 * 745);
+        QVERIFY2(windowRecords == cliRecords, "the records differ from gasflow-calc's");
+        // The grand total: the command line's last line to its error stream.
+        const QByteArray total = cli.readAllStandardError().trimmed().split('\n').last();
+        QVERIFY(total.startsWith("Итого: объём "));
+        QVERIFY(fromWindow.endsWith("\r\n" + total + "\r\n"));
+    }
+
+    // The window keeps each record compactly and gives it back as it was:
+    // computed, refused, stopped by an error, unread; texts with quotes,
+    // Cyrillic and lengths past one byte; a value that its text does not
+    // give; a volume text that is not the volume's own.
+    void storeGivesBackEachRecord() {
+        const auto computed = [](long long line) {
+            archive::ArchiveRecord r;
+            r.line = line;
+            r.time = 1735689600 + 3600 * line;
+            r.inTimeline = true;
+            r.interval = 3600;
+            r.texts[0] = "2025-01-01 00:00";
+            r.given[0] = true;
+            const char* fields[] = {"0,1510", "9,204", "6,84"};
+            for (int i = 1; i <= 3; ++i) {
+                r.texts[i] = fields[i - 1];
+                r.values[i] = text::TextToFloat(fields[i - 1], ',');
+                r.given[i] = true;
+            }
+            r.qc = 3.3312960000000001 + line;
+            r.volume = 11992.666 * line;
+            r.volumeText = text::FormatGeneral(r.volume, 8, ',');
+            r.warnings = {"roughness-corrected", "edge-corrected"};
+            return r;
+        };
+        std::vector<archive::ArchiveRecord> records;
+        for (long long line = 2; line < 700; ++line) {
+            records.push_back(computed(line));
+        }
+        archive::ArchiveRecord refused = computed(700);
+        refused.status = archive::RecordStatus::Refused;
+        refused.reason = "zero-dp";
+        refused.message = "Строка 700: перепад давления равен нулю";
+        refused.qc = refused.volume = 0;
+        refused.volumeText = text::FormatGeneral(0, 8, ',');
+        refused.warnings.clear();
+        records.push_back(refused);
+        archive::ArchiveRecord unread = computed(701);
+        unread.time.reset();
+        unread.inTimeline = false;
+        unread.given[0] = false;
+        unread.texts[0] = "2025-01-13 2:0";
+        unread.readFault = true;
+        unread.status = archive::RecordStatus::Error;
+        unread.reason = "bad-time";
+        unread.message = "Строка 701: время \"2025-01-13 2:0\" не прочитано";
+        unread.qc = unread.volume = 0;
+        unread.volumeText.clear();
+        unread.warnings.clear();
+        records.push_back(unread);
+        archive::ArchiveRecord error = computed(702);
+        error.status = archive::RecordStatus::Error;
+        error.message = "Расчёт остановлен без номера строки";
+        error.volumeText = "0,00";
+        records.push_back(error);
+        archive::ArchiveRecord odd = computed(703);
+        odd.texts[4] = "\"Барометр; \"\"кПа\"\"\"" + std::string(300, 'x');
+        odd.texts[2] = "9,2040";
+        odd.values[3] = 6.840000000000001; // not what "6,84" reads as
+        odd.texts[8] = "1.5e3";
+        odd.values[8] = 1500;
+        odd.given[8] = true;
+        odd.warnings = {"beta-large"};
+        records.push_back(odd);
+        for (long long line = 704; line < 1000; ++line) {
+            records.push_back(computed(line));
+        }
+
+        calcwindow::ArchiveStore store(',');
+        for (std::size_t from = 0; from < records.size(); from += 300) {
+            calcwindow::ArchiveBatch batch(',');
+            for (std::size_t i = from; i < std::min(records.size(), from + 300); ++i) {
+                batch.Add(records[i]);
+            }
+            store.Append(std::move(batch));
+        }
+        QCOMPARE(store.Size(), records.size());
+        long double sum = 0;
+        archive::ArchiveRecord loaded;
+        for (std::size_t row = 0; row < records.size(); ++row) {
+            store.Load(row, loaded);
+            const QString difference = Difference(records[row], loaded);
+            QVERIFY2(
+                difference.isEmpty(),
+                qPrintable(QStringLiteral("line %1: %2").arg(records[row].line).arg(difference)));
+            sum += records[row].Excluded() ? 0.0L : static_cast<long double>(records[row].volume);
+            QCOMPARE(store.Cumulative(row), static_cast<double>(sum));
+        }
+        std::size_t row = 0;
+        store.ForEach([&](const archive::ArchiveRecord& record, double cumulative) {
+            QVERIFY(Difference(records[row], record).isEmpty());
+            QCOMPARE(cumulative, store.Cumulative(row));
+            ++row;
+        });
+        QCOMPARE(row, records.size());
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 store.Append(calcwindow::ArchiveBatch('.')));
+    }
+
+    // A million hourly records of four fields take about 75 MB: bytes held
+    // per record of 300 000 computed ones, and of 100 000 refused ones with
+    // the same reason (their message kept once).
+    void storeHoldsFewBytesPerRecord() {
+        const auto bytesPerRecord = [](archive::RecordStatus status) {
+            calcwindow::ArchiveStore store(',');
+            const std::size_t count = status == archive::RecordStatus::Ok ? 300000 : 100000;
+            calcwindow::ArchiveBatch batch(',');
+            archive::ArchiveRecord r;
+            r.inTimeline = true;
+            r.interval = 3600;
+            r.texts[1] = "0,1510";
+            r.texts[2] = "9,204";
+            r.texts[3] = "6,84";
+            for (int i = 1; i <= 3; ++i) {
+                r.values[i] = text::TextToFloat(r.texts[i], ',');
+                r.given[i] = true;
+            }
+            r.status = status;
+            if (status != archive::RecordStatus::Ok) {
+                r.reason = "method-range";
+            }
+            for (std::size_t i = 0; i < count; ++i) {
+                r.line = static_cast<long long>(i) + 2;
+                r.time = 946684800 + 3600 * r.line;
+                r.volume =
+                    status == archive::RecordStatus::Ok ? 1000 + 0.001 * static_cast<double>(i) : 0;
+                r.volumeText = text::FormatGeneral(r.volume, 8, ',');
+                if (status != archive::RecordStatus::Ok) {
+                    r.message = "Строка " + std::to_string(r.line) +
+                                ": расход вне области применения метода";
+                }
+                batch.Add(r);
+                if (batch.Size() == 256) {
+                    store.Append(std::move(batch));
+                }
+            }
+            store.Append(std::move(batch));
+            return static_cast<double>(store.BytesHeld()) / static_cast<double>(count);
+        };
+        const double computed = bytesPerRecord(archive::RecordStatus::Ok);
+        QVERIFY2(computed < 85, qPrintable(QString::number(computed)));
+        const double refused = bytesPerRecord(archive::RecordStatus::Refused);
+        QVERIFY2(refused < 120, qPrintable(QString::number(refused)));
+        qInfo("bytes per record: %.1f computed, %.1f refused", computed, refused);
+    }
+
+    // Up to 16 384 hours the chart holds every hour; above, each line keeps
+    // per column of the time axis its first, lowest, highest and last point:
+    // the extremes, the ends and the cumulative total stay, a gap longer
+    // than two columns splits the flow, single missing hours do not.
+    void chartOfALongArchiveKeepsItsShape() {
+        constexpr long long Hours = 200000;
+        constexpr archive::WallSeconds Start = 946684800;
+        const auto flowOf = [](long long h) { return 1000 + 300 * std::sin(h / 37.0) + h % 7; };
+        const auto gapAt = [](long long h) { return (h >= 100000 && h < 100200) || h % 997 == 0; };
+        const auto eachHour = [&](const std::function<void(const archive::GroupRow&)>& onHour) {
+            for (long long h = 0; h < Hours; ++h) {
+                archive::GroupRow row;
+                row.start = Start + 3600 * h;
+                row.sums.volume = flowOf(h);
+                row.sums.excluded = gapAt(h) ? 1 : 0;
+                onHour(row);
+            }
+        };
+        const calcwindow::ChartLines lines = calcwindow::HourlyChartLines(eachHour);
+        QCOMPARE(lines.firstHour, Start);
+        QCOMPARE(lines.lastHour, Start + 3600 * (Hours - 1));
+        QCOMPARE(lines.flowRuns.size(), std::size_t{2});
+        double low = 1e300, high = -1e300, lowKept = 1e300, highKept = -1e300;
+        long double total = 0;
+        for (long long h = 0; h < Hours; ++h) {
+            total += flowOf(h);
+            if (!gapAt(h)) {
+                low = std::min(low, flowOf(h));
+                high = std::max(high, flowOf(h));
+            }
+        }
+        std::size_t points = 0;
+        for (const auto& run : lines.flowRuns) {
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                const long long h = (run[i].time - Start) / 3600;
+                QVERIFY(!gapAt(h));
+                QCOMPARE(run[i].value, flowOf(h));
+                QVERIFY(i == 0 || run[i].time > run[i - 1].time);
+                lowKept = std::min(lowKept, run[i].value);
+                highKept = std::max(highKept, run[i].value);
+            }
+            points += run.size();
+        }
+        QVERIFY(points <= 4 * calcwindow::ChartColumns);
+        QCOMPARE(lowKept, low);
+        QCOMPARE(highKept, high);
+        QCOMPARE(lines.flowRuns.front().front().time, Start + 3600);
+        QCOMPARE(lines.flowRuns.back().back().time, Start + 3600 * (Hours - 1));
+        QVERIFY(lines.cumulative.size() <= 4 * calcwindow::ChartColumns);
+        QCOMPARE(lines.cumulative.back().time, Start + 3600 * Hours);
+        QCOMPARE(lines.cumulative.back().value, static_cast<double>(total));
+
+        // At the limit every hour is a point of its own.
+        const calcwindow::ChartLines exact = calcwindow::HourlyChartLines(
+            [&](const std::function<void(const archive::GroupRow&)>& onHour) {
+                eachHour([&](const archive::GroupRow& row) {
+                    if (row.start <
+                        Start + 3600 * static_cast<long long>(calcwindow::MaxExactHours)) {
+                        onHour(row);
+                    }
+                });
+            });
+        QCOMPARE(exact.cumulative.size(), calcwindow::MaxExactHours);
+        std::size_t exactPoints = 0;
+        for (const auto& run : exact.flowRuns) {
+            exactPoints += run.size();
+        }
+        QCOMPARE(exactPoints, calcwindow::MaxExactHours - 17);
     }
 
     // An archive that cannot be read says why in the error box.
