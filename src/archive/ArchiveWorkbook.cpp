@@ -103,6 +103,9 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
             book.SetText(xlsx::AddressText({column, row}), WarningCodes(record.warnings));
         }
         ++row;
+        // A finished row leaves the workbook's document for its compressed
+        // text: an archive of a million records is not held as a document.
+        book.CompleteRowsAbove(row);
     };
     if (input.records != nullptr) {
         for (std::size_t r = 0; r < input.records->size(); ++r) {

@@ -1,5 +1,6 @@
 #include "files/Workbook.h"
 
+#include "files/DeflateStream.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Errors.h"
@@ -44,6 +45,11 @@ constexpr zip_uint64_t MaxPartSize = 64u * 1024u * 1024u;
 struct Part {
     std::string name; // path inside the package, without a leading '/'
     std::string data;
+    // Instead of `data`, for a part held compressed: raw deflate data in
+    // pieces that join into one stream, and the length and CRC-32 of its text.
+    std::vector<std::string_view> deflated;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
 };
 
 std::string Shown(const fs::path& path) {
@@ -116,13 +122,74 @@ std::vector<Part> Unzip(const std::string& bytes, const fs::path& shownPath) {
         if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
             ThrowNotWorkbook(shownPath);
         }
-        parts.push_back({std::move(name), std::move(data)});
+        parts.push_back({std::move(name), std::move(data), {}, 0, 0});
     }
     return parts;
 }
 
 [[noreturn]] void ThrowCannotPack() {
     throw FileError("The workbook cannot be packed into a zip archive");
+}
+
+// A zip entry's data handed to libzip already compressed, read from the
+// pieces of a Part::deflated in turn; libzip copies them as they are.
+struct DeflatedSource {
+    std::vector<std::string_view> pieces;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    std::size_t piece = 0;
+    std::size_t offset = 0;
+};
+
+zip_int64_t ReadDeflated(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& source = *static_cast<DeflatedSource*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        source.piece = 0;
+        source.offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        zip_uint64_t copied = 0;
+        while (copied < length && source.piece < source.pieces.size()) {
+            const std::string_view rest = source.pieces[source.piece].substr(source.offset);
+            const auto step =
+                static_cast<std::size_t>(std::min<zip_uint64_t>(rest.size(), length - copied));
+            std::copy_n(rest.data(), step, static_cast<char*>(data) + copied);
+            copied += step;
+            source.offset += step;
+            if (source.offset == source.pieces[source.piece].size()) {
+                ++source.piece;
+                source.offset = 0;
+            }
+        }
+        return static_cast<zip_int64_t>(copied);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        // Compressed data must state their method, length and checksum.
+        auto* stat = static_cast<zip_stat_t*>(data);
+        zip_stat_init(stat);
+        stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        stat->size = source.size;
+        stat->comp_size = 0;
+        for (const std::string_view piece : source.pieces) {
+            stat->comp_size += piece.size();
+        }
+        stat->comp_method = ZIP_CM_DEFLATE;
+        stat->crc = source.crc;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+        return 2 * sizeof(int); // never reports one: its reads cannot fail
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+    default:
+        return -1;
+    }
 }
 
 std::string Zip(const std::vector<Part>& parts) {
@@ -142,8 +209,16 @@ std::string Zip(const std::vector<Part>& parts) {
     zip_source_keep(output); // the bytes are read from it after the archive is closed
     std::unique_ptr<zip_source_t, decltype(&zip_source_free)> outputOwner(output, &zip_source_free);
 
+    std::vector<std::unique_ptr<DeflatedSource>> deflatedSources;
     for (const Part& part : parts) {
-        zip_source_t* data = zip_source_buffer(archive, part.data.data(), part.data.size(), 0);
+        zip_source_t* data = nullptr;
+        if (part.deflated.empty()) {
+            data = zip_source_buffer(archive, part.data.data(), part.data.size(), 0);
+        } else {
+            deflatedSources.push_back(std::make_unique<DeflatedSource>(
+                DeflatedSource{part.deflated, part.size, part.crc}));
+            data = zip_source_function(archive, &ReadDeflated, deflatedSources.back().get());
+        }
         if (data == nullptr) {
             zip_discard(archive);
             ThrowCannotPack();
@@ -271,6 +346,14 @@ std::string WriteXml(const pugi::xml_document& doc) {
     doc.save(out, "", pugi::format_raw, pugi::encoding_utf8);
     return out.str();
 }
+
+// Collects what pugixml prints into a string.
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, std::size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+    }
+};
 
 // The target of the relationship in the .rels part `relsName` whose Id (idValue
 // non-empty) or whose type suffix (typeSuffix) matches. Empty when there is none.
@@ -463,12 +546,25 @@ CellAddress ParseCellAddress(std::string_view address) {
 
 // --- the workbook --------------------------------------------------------------
 
+// Stands in the sheet data for the completed rows, kept outside the document;
+// the sheet's text is split there when it is saved. Printed as
+// "<?gasflow-completed-rows?>", a text no value of the sheet can print as
+// (a '<' in a value is printed escaped).
+constexpr const char* CompletedRowsMark = "gasflow-completed-rows";
+
 struct Workbook::Impl {
     std::vector<Part> parts;
     std::size_t sheetPart = 0;
     pugi::xml_document sheet;
     pugi::xml_node sheetData;
     std::string prefix; // namespace prefix of the sheet's elements, "" or "x:"
+    // The rows above `completedBelow`, printed and compressed, in place of
+    // the mark `completedMark` (the first child of the sheet data); null
+    // until a row is completed.
+    std::unique_ptr<DeflateStream> completed;
+    pugi::xml_node completedMark;
+    int completedBelow = 1;
+    int lastCompletedRow = 0; // the last of them that holds a cell, 0 for none
 
     pugi::xml_node FindOrMakeCell(CellAddress address);
     void ExtendDimension(CellAddress address);
@@ -619,9 +715,21 @@ pugi::xml_node Workbook::Impl::FindOrMakeCell(CellAddress address) {
     const std::string rowName = prefix + "row";
     const std::string cellName = prefix + "c";
 
+    if (address.row < completedBelow) {
+        throw Error("Строка " + std::to_string(address.row) + " листа книги уже записана: ячейку " +
+                    AddressText(address) + " в неё не вписать");
+    }
     pugi::xml_node row;
     pugi::xml_node rowAfter;
-    for (pugi::xml_node candidate : sheetData.children()) {
+    // Rows are mostly written in order: a row after the last one is appended
+    // without a walk over all of them.
+    pugi::xml_node last = sheetData.last_child();
+    while (last && (last.type() != pugi::node_element || LocalName(last.name()) != "row")) {
+        last = last.previous_sibling();
+    }
+    const bool afterLast = !last || last.attribute("r").as_int() < address.row;
+    for (pugi::xml_node candidate = afterLast ? pugi::xml_node{} : sheetData.first_child();
+         candidate; candidate = candidate.next_sibling()) {
         if (candidate.type() != pugi::node_element || LocalName(candidate.name()) != "row") {
             continue;
         }
@@ -754,8 +862,37 @@ void Workbook::SetNumber(std::string_view address, double value) {
         .set_value(text.c_str());
 }
 
+void Workbook::CompleteRowsAbove(int row) {
+    Impl& impl = *impl_;
+    if (row <= impl.completedBelow) {
+        return;
+    }
+    if (!impl.completed) {
+        impl.completed = std::make_unique<DeflateStream>();
+        impl.completedMark = impl.sheetData.prepend_child(pugi::node_pi);
+        impl.completedMark.set_name(CompletedRowsMark);
+    }
+    StringWriter printed;
+    for (pugi::xml_node node = impl.completedMark.next_sibling(); node;) {
+        const bool isRow = node.type() == pugi::node_element && LocalName(node.name()) == "row";
+        const int number = isRow ? node.attribute("r").as_int() : 0;
+        if (isRow && number >= row) {
+            break;
+        }
+        if (isRow && Child(node, "c")) {
+            impl.lastCompletedRow = number;
+        }
+        node.print(printed, "", pugi::format_raw, pugi::encoding_utf8);
+        const pugi::xml_node next = node.next_sibling();
+        impl.sheetData.remove_child(node);
+        node = next;
+    }
+    impl.completed->Write(printed.text);
+    impl.completedBelow = row;
+}
+
 int Workbook::LastUsedRow() const {
-    int last = 0;
+    int last = impl_->lastCompletedRow;
     for (pugi::xml_node row : impl_->sheetData.children()) {
         if (row.type() != pugi::node_element || LocalName(row.name()) != "row") {
             continue;
@@ -799,7 +936,30 @@ void Workbook::SetPageHeader(std::string_view codes) {
 
 std::string Workbook::Serialize() const {
     std::vector<Part> parts = impl_->parts;
-    parts[impl_->sheetPart].data = WriteXml(impl_->sheet);
+    Part& sheet = parts[impl_->sheetPart];
+    if (!impl_->completed) {
+        sheet.data = WriteXml(impl_->sheet);
+        return Zip(parts);
+    }
+    // The completed rows are compressed already: the rest of the sheet is
+    // compressed before and after them, and the three join into one entry.
+    const std::string rest = WriteXml(impl_->sheet);
+    const std::string mark = std::string("<?") + CompletedRowsMark + "?>";
+    const std::size_t at = rest.find(mark);
+    if (at == std::string::npos) {
+        ThrowCannotPack();
+    }
+    DeflateStream head;
+    head.Write(std::string_view(rest).substr(0, at));
+    head.Flush();
+    impl_->completed->Flush();
+    DeflateStream tail;
+    tail.Write(std::string_view(rest).substr(at + mark.size()));
+    tail.Finish();
+    sheet.data.clear();
+    sheet.deflated = {head.Bytes(), impl_->completed->Bytes(), tail.Bytes()};
+    sheet.size = head.Size() + impl_->completed->Size() + tail.Size();
+    sheet.crc = DeflateStream::JoinedCrc({&head, impl_->completed.get(), &tail});
     return Zip(parts);
 }
 

@@ -50,6 +50,13 @@ public:
     // middle section). Throws Error for a sheet without page setup.
     void SetPageHeader(std::string_view codes);
 
+    // Completes the rows above `row`: they leave the document, printed and
+    // compressed as the package will hold them, so that a sheet of a million
+    // rows written in order takes the memory of its compressed text only.
+    // A later write into a completed row throws Error. The saved workbook is
+    // the same as without the call.
+    void CompleteRowsAbove(int row);
+
     // The number of the last row of the active sheet that holds a cell (with a
     // value or only a style), as a spreadsheet's used range ends; 0 for a sheet
     // without cells.

@@ -3,9 +3,10 @@
 # library of its own, so that only the programs that write reports (the window
 # and gasflow-report) load libzip, pugixml and what they load.
 # On Windows (mingw-w64 or a vcpkg kit) libzip is found through its CMake
-# package, on Debian through pkg-config.
+# package, on Debian through pkg-config. zlib (libzip's own compression)
+# compresses a long sheet while its rows are written.
+find_package(ZLIB REQUIRED)
 if(WIN32)
-    find_package(ZLIB REQUIRED)
     find_package(libzip CONFIG REQUIRED)
     # Seen by the tests that build damaged workbooks as well.
     set_target_properties(libzip::zip PROPERTIES IMPORTED_GLOBAL TRUE)
@@ -21,6 +22,7 @@ find_package(pugixml REQUIRED)
 
 add_library(gasflow_report STATIC
     ${CMAKE_CURRENT_LIST_DIR}/Workbook.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DeflateStream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReportFindings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReportBlockFill.cpp
@@ -37,7 +39,7 @@ else()
 endif()
 target_link_libraries(gasflow_report
     PUBLIC gasflow::core
-    PRIVATE ${GASFLOW_LIBZIP_TARGET} ${GASFLOW_PUGIXML_TARGET})
+    PRIVATE ${GASFLOW_LIBZIP_TARGET} ${GASFLOW_PUGIXML_TARGET} ZLIB::ZLIB)
 
 # The program's name and version that the report names.
 target_compile_definitions(gasflow_report PRIVATE GASFLOW_VERSION_TEXT="${PROJECT_VERSION}")
