@@ -12,7 +12,7 @@
 // prints the peak resident memory of the process (VmHWM of
 // /proc/self/status) before the run and after it; with `export.csv` the
 // window then saves its CSV there (or its workbook, for a name ending in
-// .xlsx) and the peak is printed again. The
+// .xlsx, with the time it takes) and the peak is printed again. The
 // archive is kept when named, so that `gasflow-calc archive` can be measured
 // on the same file (bench/archive_memory.sh does both).
 
@@ -125,7 +125,9 @@ int main(int argc, char** argv) {
     const QString exportPath = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (exportPath.endsWith(QStringLiteral(".xlsx"))) {
         calcwindow::ArchiveWindow::hooks().chooseXlsxPath = [&](QWidget*) { return exportPath; };
+        clock.restart();
         window->ExportXlsx();
+        std::printf("workbook export: %.1f s\n", clock.elapsed() / 1000.0);
         PrintMemory("after the workbook export:");
     } else if (!exportPath.isEmpty()) {
         calcwindow::ArchiveWindow::hooks().chooseCsvPath = [&](QWidget*) { return exportPath; };

@@ -131,6 +131,7 @@ void WriteArchiveWorkbook(const ArchiveWorkbookInput& input,
         book.SetNumber(xlsx::AddressText({4, row}), static_cast<double>(day.sums.excluded));
         book.SetNumber(xlsx::AddressText({5, row}), static_cast<double>(day.sums.excludedSeconds));
         ++row;
+        book.CompleteRowsAbove(row);
     }
     WriteInputsBlock(book, row + 1, input.inputs);
     book.SaveAs(output);

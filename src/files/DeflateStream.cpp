@@ -11,7 +11,9 @@ namespace gasflow::xlsx {
 namespace {
 
 constexpr std::uint64_t CrcPieceLength = std::uint64_t{1} << 30;
-constexpr std::size_t OutputStep = 64 * 1024;
+// The compressed bytes are kept in pieces of this size: a growing text of
+// hundreds of megabytes is never copied to a larger place.
+constexpr std::size_t ChunkSize = std::size_t{1} << 20;
 // zlib's own limit of one call's input (its counts are unsigned int).
 constexpr std::size_t MaxInputStep = std::size_t{1} << 30;
 
@@ -51,12 +53,17 @@ void DeflateStream::Run(std::string_view text, int flush) {
         const int mode = step == text.size() ? flush : Z_NO_FLUSH;
         int status = Z_OK;
         do {
-            const std::size_t used = bytes_.size();
-            bytes_.resize(used + OutputStep);
-            z.next_out = reinterpret_cast<Bytef*>(bytes_.data() + used);
-            z.avail_out = static_cast<uInt>(OutputStep);
+            if (chunks_.empty() || chunks_.back().size() == ChunkSize) {
+                chunks_.emplace_back();
+                chunks_.back().reserve(ChunkSize);
+            }
+            std::string& chunk = chunks_.back();
+            const std::size_t used = chunk.size();
+            chunk.resize(ChunkSize);
+            z.next_out = reinterpret_cast<Bytef*>(chunk.data() + used);
+            z.avail_out = static_cast<uInt>(ChunkSize - used);
             status = deflate(&z, mode);
-            bytes_.resize(used + OutputStep - z.avail_out);
+            chunk.resize(ChunkSize - z.avail_out);
             if (status == Z_STREAM_ERROR) {
                 throw Error("Лист книги не сжат: ошибка сжатия");
             }
@@ -89,6 +96,10 @@ void DeflateStream::Flush() {
 
 void DeflateStream::Finish() {
     Run({}, Z_FINISH);
+}
+
+std::vector<std::string_view> DeflateStream::Bytes() const {
+    return {chunks_.begin(), chunks_.end()};
 }
 
 std::uint32_t DeflateStream::JoinedCrc(const std::vector<const DeflateStream*>& streams) {

@@ -36,8 +36,9 @@ public:
     // Ends the stream with its final block; nothing may be written after.
     void Finish();
 
-    // The compressed bytes, complete up to the last Flush() or Finish().
-    const std::string& Bytes() const { return bytes_; }
+    // The compressed bytes in pieces, in order; complete up to the last
+    // Flush() or Finish(). Valid until the next call that writes.
+    std::vector<std::string_view> Bytes() const;
 
     // The length of the text written [bytes].
     std::uint64_t Size() const { return size_; }
@@ -50,7 +51,7 @@ private:
 
     struct State;
     std::unique_ptr<State> state_;
-    std::string bytes_;
+    std::vector<std::string> chunks_;
     std::uint64_t size_ = 0;
     // The text's checksum in pieces of at most 1 GiB {CRC-32, length}: the
     // library combines two checksums only for a length that fits its

@@ -721,15 +721,19 @@ pugi::xml_node Workbook::Impl::FindOrMakeCell(CellAddress address) {
     }
     pugi::xml_node row;
     pugi::xml_node rowAfter;
-    // Rows are mostly written in order: a row after the last one is appended
-    // without a walk over all of them.
+    // Rows are mostly written in order: the last row, or a new one after it,
+    // is found without a walk over all of them.
     pugi::xml_node last = sheetData.last_child();
     while (last && (last.type() != pugi::node_element || LocalName(last.name()) != "row")) {
         last = last.previous_sibling();
     }
-    const bool afterLast = !last || last.attribute("r").as_int() < address.row;
-    for (pugi::xml_node candidate = afterLast ? pugi::xml_node{} : sheetData.first_child();
-         candidate; candidate = candidate.next_sibling()) {
+    const int lastNumber = last ? last.attribute("r").as_int() : 0;
+    if (lastNumber == address.row) {
+        row = last;
+    }
+    const bool walk = lastNumber > address.row;
+    for (pugi::xml_node candidate = walk ? sheetData.first_child() : pugi::xml_node{}; candidate;
+         candidate = candidate.next_sibling()) {
         if (candidate.type() != pugi::node_element || LocalName(candidate.name()) != "row") {
             continue;
         }
@@ -957,7 +961,10 @@ std::string Workbook::Serialize() const {
     tail.Write(std::string_view(rest).substr(at + mark.size()));
     tail.Finish();
     sheet.data.clear();
-    sheet.deflated = {head.Bytes(), impl_->completed->Bytes(), tail.Bytes()};
+    for (const DeflateStream* stream : {&head, impl_->completed.get(), &tail}) {
+        const std::vector<std::string_view> pieces = stream->Bytes();
+        sheet.deflated.insert(sheet.deflated.end(), pieces.begin(), pieces.end());
+    }
     sheet.size = head.Size() + impl_->completed->Size() + tail.Size();
     sheet.crc = DeflateStream::JoinedCrc({&head, impl_->completed.get(), &tail});
     return Zip(parts);
