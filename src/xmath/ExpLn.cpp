@@ -136,7 +136,7 @@ namespace {
 // into Ln and Lg (a call passes each long double through memory); the
 // exact evaluation reaches them through the functions of namespace fast.
 
-fast::LnArgument Reduced(long double x) {
+[[gnu::always_inline]] inline fast::LnArgument Reduced(long double x) {
     // x = m 2^e with m in [1, 2); j = the 8 bits after m's leading bit.
     const std::uint64_t mantissa = bits::Mantissa(x);
     const int e = bits::BiasedExponent(x) - 16383;
@@ -260,12 +260,9 @@ bool SpecialLogarithm(long double& x, int& extraExponent, long double& result) {
     return false;
 }
 
-// The reduced argument of x, or false with the special result.
-bool ReducedLogArgument(long double x, fast::LnArgument& a, long double& result) {
-    if (LogFastRange(x)) {
-        a = Reduced(x);
-        return true;
-    }
+// The reduced argument of x outside the fast range, or false with the
+// special result: kept out of line, so that Ln and Lg inline only the test.
+[[gnu::noinline]] bool SpecialLogArgument(long double x, fast::LnArgument& a, long double& result) {
     int extra = 0;
     if (SpecialLogarithm(x, extra, result)) {
         return false;
@@ -273,6 +270,16 @@ bool ReducedLogArgument(long double x, fast::LnArgument& a, long double& result)
     a = Reduced(x);
     a.e += extra;
     return true;
+}
+
+// The reduced argument of x, or false with the special result.
+[[gnu::always_inline]] inline bool ReducedLogArgument(long double x, fast::LnArgument& a,
+                                                      long double& result) {
+    if (LogFastRange(x)) {
+        a = Reduced(x);
+        return true;
+    }
+    return SpecialLogArgument(x, a, result);
 }
 
 } // namespace
