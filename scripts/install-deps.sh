@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine
     qt6-base-dev libgl-dev qt6-charts-dev libqt6opengl6-dev
     libcli11-dev
-    libzip-dev libpugixml-dev libmpfr-dev
+    libzip-dev zlib1g-dev libpugixml-dev libmpfr-dev
     python3 python3-openpyxl python3-fluids python3-mpmath
     python3-dev pybind11-dev python3-numpy python3-dask python3-distributed
     xvfb xauth xdotool xclip x11-utils imagemagick
