@@ -60,20 +60,6 @@ std::string Json(double value) {
     return text::ShortestText(value);
 }
 
-const char* FormCode(Form form) {
-    switch (form) {
-    case Form::Standard:
-        return "u";
-    case Form::Limit:
-        return "limit";
-    case Form::Reduced:
-        return "reduced";
-    case Form::Absolute:
-        return "absolute";
-    }
-    return "";
-}
-
 const char* RowStatus(const DpRangeRow& row) {
     if (row.sizing) {
         return "ok";
@@ -189,7 +175,8 @@ std::string DpRangeJsonMembers(const DpRangeChoice& choice,
         ", \"q_max\": " + Json(heading.qcMax) + ", \"q_min\": " + JsonNumber(heading.qcMin) +
         ", \"dp_unit\": " + text::JsonString(heading.dpUnit) +
         ", \"uncertainty_file\": " + text::JsonString(heading.inputsFile) + ", \"dp_form\": \"" +
-        FormCode(inputs[Key::DiffPressure].form) + "\", \"uncertainty_unavailable\": " +
+        uncertainty::FormName(inputs[Key::DiffPressure].form) +
+        "\", \"uncertainty_unavailable\": " +
         (choice.unavailable.empty() ? std::string("null") : text::JsonString(choice.unavailable)) +
         ", \"rows\": [";
     for (std::size_t i = 0; i < choice.rows.size(); ++i) {

@@ -98,6 +98,20 @@ const char* KeyName(Key key) {
     return KeyNames[static_cast<std::size_t>(key)];
 }
 
+const char* FormName(Form form) {
+    switch (form) {
+    case Form::Standard:
+        return "u";
+    case Form::Limit:
+        return "limit";
+    case Form::Reduced:
+        return "reduced";
+    case Form::Absolute:
+        return "absolute";
+    }
+    return "";
+}
+
 UncertaintyInputError::UncertaintyInputError(const std::string& fileName, const std::string& key,
                                              const std::string& reason)
     : Error("Файл неопределённостей \"" + fileName + "\"" +

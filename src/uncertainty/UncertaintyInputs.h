@@ -51,6 +51,9 @@ enum class Form {
     Absolute, // "absolute"
 };
 
+// The form's name in the file ("u", "limit", "reduced", "absolute").
+const char* FormName(Form form);
+
 struct FormEntry {
     Form form = Form::Standard;
     double x = 0;  // the number entered (% or the quantity's unit)
