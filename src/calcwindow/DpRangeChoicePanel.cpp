@@ -183,13 +183,17 @@ void DpRangeChoicePanel::Compare(double qcMax, std::optional<double> qcMin) {
     }
 }
 
-void DpRangeChoicePanel::Show(const sizing::DpRangeChoice& choice,
-                              const uncertainty::UncertaintyInputs& inputs, const QString& dpUnit) {
-    const char sep = LocaleDecimalSeparator();
+void DpRangeChoicePanel::SetHeadings(const QString& dpUnit) {
     table_->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Δp,max, ") + dpUnit, QStringLiteral("d20, мм"),
          QStringLiteral("β"), QStringLiteral("U', %"), QStringLiteral("Потеря давления, ") + dpUnit,
          QStringLiteral("Условия применения")});
+}
+
+void DpRangeChoicePanel::Show(const sizing::DpRangeChoice& choice,
+                              const uncertainty::UncertaintyInputs& inputs, const QString& dpUnit) {
+    const char sep = LocaleDecimalSeparator();
+    SetHeadings(dpUnit);
     table_->setRowCount(static_cast<int>(choice.rows.size()));
     QStringList notes;
     for (int i = 0; i < table_->rowCount(); ++i) {

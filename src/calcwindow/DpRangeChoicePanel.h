@@ -36,6 +36,9 @@ public:
     // Clears the table and says `text` in the note.
     void ShowRefusal(const QString& text);
 
+    // The table's headings in the file's Δp unit (shown before the first answer too).
+    void SetHeadings(const QString& dpUnit);
+
     QString NoteText() const;
     // The table's last comparison, none before one or after a refusal.
     const std::optional<sizing::DpRangeChoice>& Choice() const { return choice_; }

@@ -126,6 +126,7 @@ SizingDialog::SizingDialog(std::function<calc::CalcState()> inputs,
         sizing::DpUnitText(static_cast<int>(state.ParamVector[state::slot::DiffPressureUnit])));
     dpUnitLabel_->setText(dpUnit);
     SetRangeHeadings(dpUnit);
+    choice_->SetHeadings(dpUnit);
 }
 
 void SizingDialog::SetRangeHeadings(const QString& dpUnit) {

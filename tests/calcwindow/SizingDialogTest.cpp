@@ -112,6 +112,8 @@ private slots:
     void answerAndRangeOfTheInputsOnShow() {
         OpenDialogOnReference();
         QCOMPARE(Dialog()->findChild<QLabel*>("DpUnitLabel")->text(), QStringLiteral("кгс/см2"));
+        // Both tables name their columns before the first answer.
+        QCOMPARE(Choice()->horizontalHeaderItem(1)->text(), QStringLiteral("Δp,max, кгс/см2"));
         Ask(QStringLiteral("10000"), QStringLiteral("0,25"), QStringLiteral("30"));
         const sizing::BoreSizing expected =
             sizing::SizeBore(calcwindow::ProgramCalcState(), 10000, 0.25, 30.0, ',');
