@@ -10,6 +10,8 @@
 #include "run/CalcRun.h"
 #include "run/CalcState.h"
 
+#include <memory>
+
 namespace gasflow::archive {
 
 // The parameter vector of `record` over `base`: slots 8, 9, 11 and the
@@ -38,6 +40,9 @@ private:
     char separator_;
     FindingCodes findings_;
     calc::CalcState work_;
+    // The flow's terms of the plate and pipe at the records' temperatures
+    // (held apart, so that its address survives a move of the calculator).
+    std::unique_ptr<flow::GeometryTermsMemo> geometry_;
     calc::RunOptions options_; // the same for every record, made once
 };
 

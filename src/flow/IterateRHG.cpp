@@ -2,6 +2,7 @@
 // orifice plate by GOST 8.586.1,2,5-2005 (the Reader-Harris/Gallagher equation).
 
 #include "flow/FlowRecords.h"
+#include "flow/GeometryTermsMemo.h"
 #include "flow/Iterations.h"
 #include "flow/ReynoldsPasses.h"
 #include "gas/FloatConvR.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace gasflow::flow {
 
@@ -226,15 +228,55 @@ void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResul
                              (1.0L / (0.001L * D * args.mu * 0.000001L));
     const long double dm = 0.001L * d; // bore [m]
 
-    // The terms that do not change from pass to pass, computed once.
-    const detail::RHGFixedTerms fixed = detail::RHGFixed(beta, D, tapping);
+    // The terms that do not change from pass to pass, computed once (or kept
+    // from a calculation with the same d, D and β).
+    const GeometryTerms* kept = args.kept;
+    GeometryTerms* fresh = args.fresh;
+    const detail::RHGFixedTerms fixed =
+        kept != nullptr && kept->rhgFixed ? *kept->rhgFixed : detail::RHGFixed(beta, D, tapping);
+    if (fresh != nullptr) {
+        fresh->rhgFixed = fixed;
+    }
+
+    // C and Кш at Re = 10⁶, where the first pass starts, depend on the fixed
+    // terms alone: they too may be kept.
+    constexpr double FirstRe = 1000000.0;
+    const auto keptOr = [](const std::optional<long double>* keptValue,
+                           std::optional<long double>* freshValue, auto compute) {
+        if (keptValue != nullptr && *keptValue) {
+            return **keptValue;
+        }
+        const long double value = compute();
+        if (freshValue != nullptr) {
+            *freshValue = value;
+        }
+        return value;
+    };
+    const auto coefficient = [&](double R) {
+        return detail::DischargeCoefficientRHG(fixed, R) * args.cFactor;
+    };
+    const auto roughness = [&](double R) {
+        return detail::RoughnessCorrection8586(R, fixed.beta, fixed.beta35, Dm, roughnessM) *
+               args.kshFactor;
+    };
 
     const detail::PassOutcome last = detail::RunReynoldsPasses(
         IterationPasses,
-        [&](double R) { return detail::DischargeCoefficientRHG(fixed, R) * args.cFactor; },
         [&](double R) {
-            return detail::RoughnessCorrection8586(R, fixed.beta, fixed.beta35, Dm, roughnessM) *
-                   args.kshFactor;
+            if (R != FirstRe) {
+                return coefficient(R);
+            }
+            return keptOr(kept != nullptr ? &kept->firstC : nullptr,
+                          fresh != nullptr ? &fresh->firstC : nullptr,
+                          [&] { return coefficient(R); });
+        },
+        [&](double R) {
+            if (R != FirstRe) {
+                return roughness(R);
+            }
+            return keptOr(kept != nullptr ? &kept->firstKsh : nullptr,
+                          fresh != nullptr ? &fresh->firstKsh : nullptr,
+                          [&] { return roughness(R); });
         },
         [&](double C, double Ksh) { return head * dm * dm * C * E * Ksh * Kp * epsilon; });
 

@@ -12,6 +12,8 @@
 
 namespace gasflow::flow {
 
+struct GeometryTerms;
+
 // What CalcOrificeFlow hands to IterateStolz besides the fields of FlowResults
 // (β, E, ε, Кп, Ксу, D, PressureMPa) and FlowInputs (Roughness in mm, TappingKind).
 struct StolzArgs {
@@ -42,6 +44,11 @@ struct RHGArgs {
     // Factors on C and Кш at every pass (a Monte Carlo trial; 1: none).
     long double cFactor = 1.0L;
     long double kshFactor = 1.0L;
+    // Terms of this d, D and β kept from an earlier calculation (the fixed
+    // terms, C and Кш at Re = 10⁶), or where to note the ones computed; none
+    // by default.
+    const GeometryTerms* kept = nullptr;
+    GeometryTerms* fresh = nullptr;
 };
 
 // GOST 8.586.1,2,5-2005: C by the Reader-Harris/Gallagher equation, Кш from

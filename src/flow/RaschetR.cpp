@@ -58,13 +58,49 @@ void DeferredOnFlowRecords(FlowResultsRecord& FlowResults, int& IterationPasses,
     });
 }
 
+// Edge-sharpness correction Кп, rounded, from the mean edge radius rк [mm]
+// after τ years of service, starting from the initial radius rн [mm]; d is
+// the bore at working temperature [mm]; `kpFactor` the factor of a trial
+// (GOST 8.586 only).
+double EdgeCorrection(const FlowInputsRecord& FlowInputs, double bore, std::uint8_t digits,
+                      bool gost8563, long double kpFactor) {
+    long double Kp = 1.0L;
+    const long double tau = FlowInputs.CheckInterval;
+    const long double rn = FlowInputs.EdgeRadius;
+    const long double d = bore;
+    if (gost8563) {
+        // GOST 8.563.1-97, for d < 125 mm: Кп = 1.0547 - 0.0575·e^(-149·rк/d).
+        if (bore < 125.0) {
+            long double rk = rn;
+            if (tau == 1.0L) {
+                rk = 0.85L * rn + 0.0292L;
+            } else if (tau != 0.0L) {
+                rk = 0.195L - (1.0L - xmath::Exp(-tau / 3.0L)) * (0.195L - rn) * 3.0L / tau;
+            }
+            Kp = 1.0547L - 0.0575L * xmath::Exp(-149.0L * rk / d);
+        }
+    } else {
+        // GOST 8.586.2-2005: rк = 0.195 - e^(-τ/3)·(0.195 - rн);
+        // Кп = 0.9826 + (rк/d + 0.0007773)^0.6 when rк > 0.0004·d.
+        const long double rk = 0.195L - xmath::Exp(-tau / 3.0L) * (0.195L - rn);
+        if (0.0004L * d < rk) {
+            Kp = 0.9826L + gas::Power(rk / d + 0.0007773L, 0.6L);
+        }
+        Kp *= kpFactor;
+    }
+    return RoundedStored(digits, Kp);
+}
+
 // Everything after the expansion corrections: diameters at working
 // temperature, β, E, ε, the corrections, the Reynolds iteration and the flow
 // rate. Writes FlowResults from BoreDiameter on and IterationPasses; returns qc.
+// With a memo, the terms of the plate and pipe at working temperature are
+// taken from it where it keeps them for this d, D and β.
 double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResults,
                          int& IterationPasses, double T, double p, double dp, double d20,
                          double D20, double rhoC, double rho, double kappa, double mu, double K,
-                         std::uint8_t digits, bool gost8563, const FlowPerturbation& perturbation) {
+                         std::uint8_t digits, bool gost8563, const FlowPerturbation& perturbation,
+                         GeometryTermsMemo* memo) {
     const auto round = [digits](long double value) { return RoundedStored(digits, value); };
     FlowResultsRecord& res = FlowResults;
 
@@ -76,9 +112,29 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
     const double beta4 = Stored((beta * beta) * (beta * beta));
     const long double b4 = beta4;
 
+    // The terms of this d, D and β kept from an earlier calculation, if any;
+    // otherwise the ones computed here are noted for keeping.
+    const GeometryTerms* kept = nullptr;
+    GeometryTerms* fresh = nullptr;
+    if (memo != nullptr) {
+        kept = memo->Begin({res.BoreDiameter, res.PipeDiameter, res.Beta, FlowInputs.Roughness,
+                            FlowInputs.EdgeRadius, FlowInputs.CheckInterval, perturbation.C,
+                            perturbation.Ksh, perturbation.Kp, FlowInputs.TappingKind,
+                            static_cast<std::uint8_t>(gost8563 ? Standard8563 : Standard8586),
+                            digits});
+        fresh = kept == nullptr ? &memo->Pending() : nullptr;
+    }
+
     // Velocity-of-approach factor E = 1 / √(1 - β⁴); d >= D is an invalid operation
     // (or, for d = D, a division by zero).
-    res.ApproachFactor = round(1.0L / xmath::Sqrt(1.0L - b4));
+    if (kept != nullptr) {
+        res.ApproachFactor = kept->approachFactor;
+    } else {
+        res.ApproachFactor = round(1.0L / xmath::Sqrt(1.0L - b4));
+        if (fresh != nullptr) {
+            fresh->approachFactor = res.ApproachFactor;
+        }
+    }
 
     // Expansibility factor ε of the gas across the plate.
     long double epsilon = 1.0L;
@@ -100,47 +156,37 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
     // L = lg(10⁴·Rш/D), when L exceeds (0.1/β⁴ + 8)/14 (GOST 8.563.1-97); Rш and D
     // in mm. lg is taken as ln / 2.3026 (not in the standard: 2.3026 rather than ln 10).
     double G = 0.0;
-    long double Ksh = 1.0L;
-    const long double roughnessMm = FlowInputs.Roughness;
-    if (roughnessMm != 0.0L) {
-        const long double L = xmath::Ln(10000.0L * (roughnessMm / res.PipeDiameter)) / 2.3026L;
-        if (L > (0.1L / b4 + 8.0L) / 14.0L) {
-            G = Stored(0.07L * L - 0.04L);
-            Ksh = (b4 * G) * 0.5L + 1.0L;
+    if (kept != nullptr) {
+        G = kept->roughnessG;
+        res.RoughnessCorrectionPrelim = kept->roughnessPrelim;
+    } else {
+        long double Ksh = 1.0L;
+        const long double roughnessMm = FlowInputs.Roughness;
+        if (roughnessMm != 0.0L) {
+            const long double L = xmath::Ln(10000.0L * (roughnessMm / res.PipeDiameter)) / 2.3026L;
+            if (L > (0.1L / b4 + 8.0L) / 14.0L) {
+                G = Stored(0.07L * L - 0.04L);
+                Ksh = (b4 * G) * 0.5L + 1.0L;
+            }
+        }
+        res.RoughnessCorrectionPrelim = round(Ksh);
+        if (fresh != nullptr) {
+            fresh->roughnessG = G;
+            fresh->roughnessPrelim = res.RoughnessCorrectionPrelim;
         }
     }
-    res.RoughnessCorrectionPrelim = round(Ksh);
     res.RoughnessCorrection = res.RoughnessCorrectionPrelim;
 
-    // Edge-sharpness correction Кп from the mean edge radius rк [mm] after τ
-    // years of service, starting from the initial radius rн [mm].
-    long double Kp = 1.0L;
-    const long double tau = FlowInputs.CheckInterval;
-    const long double rn = FlowInputs.EdgeRadius;
-    const long double d = res.BoreDiameter;
-    if (gost8563) {
-        // GOST 8.563.1-97, for d < 125 mm: Кп = 1.0547 - 0.0575·e^(-149·rк/d).
-        if (res.BoreDiameter < 125.0) {
-            long double rk = rn;
-            if (tau == 1.0L) {
-                rk = 0.85L * rn + 0.0292L;
-            } else if (tau != 0.0L) {
-                rk = 0.195L - (1.0L - xmath::Exp(-tau / 3.0L)) * (0.195L - rn) * 3.0L / tau;
-            }
-            Kp = 1.0547L - 0.0575L * xmath::Exp(-149.0L * rk / d);
-        }
+    // Edge-sharpness correction Кп.
+    if (kept != nullptr) {
+        res.EdgeCorrection = kept->edgeCorrection;
     } else {
-        // GOST 8.586.2-2005: rк = 0.195 - e^(-τ/3)·(0.195 - rн);
-        // Кп = 0.9826 + (rк/d + 0.0007773)^0.6 when rк > 0.0004·d.
-        const long double rk = 0.195L - xmath::Exp(-tau / 3.0L) * (0.195L - rn);
-        if (0.0004L * d < rk) {
-            Kp = 0.9826L + gas::Power(rk / d + 0.0007773L, 0.6L);
+        res.EdgeCorrection =
+            EdgeCorrection(FlowInputs, res.BoreDiameter, digits, gost8563, perturbation.Kp);
+        if (fresh != nullptr) {
+            fresh->edgeCorrection = res.EdgeCorrection;
         }
     }
-    if (!gost8563) {
-        Kp *= perturbation.Kp;
-    }
-    res.EdgeCorrection = round(Kp);
 
     // Discharge coefficient C, roughness correction Кш and Reynolds number.
     if (gost8563) {
@@ -148,9 +194,10 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
                      {beta4, G, d20, dp, T, K, rhoC, mu, digits});
     } else {
         IterateRHG(FlowInputs, FlowResults, IterationPasses,
-                   {dp, rho, mu, digits, perturbation.C, perturbation.Ksh});
+                   {dp, rho, mu, digits, perturbation.C, perturbation.Ksh, kept, fresh});
     }
 
+    const long double d = res.BoreDiameter;
     const long double C = res.DischargeCoefficient;
     const long double E = res.ApproachFactor;
     const long double eps = res.Expansibility;
@@ -224,7 +271,7 @@ double OrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowRe
     double qc = 0.0;
     DeferredOnFlowRecords(FlowResults, IterationPasses, [&] {
         qc = FlowFromExpansion(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20, rhoC,
-                               rho, kappa, mu, K, digits, gost8563, perturbation);
+                               rho, kappa, mu, K, digits, gost8563, perturbation, options.memo);
     });
     return qc;
 }
@@ -262,6 +309,11 @@ double CalcOrificeFlow(const FlowInputsRecord& FlowInputs, FlowResultsRecord& Fl
         qc = OrificeFlow(FlowInputs, FlowResults, IterationPasses, T, p, dp, d20, D20, rhoC, rho,
                          kappa, mu, K, digits, standard, options, perturbation);
     });
+    // Kept only from a calculation that raised no fault flag since it began
+    // (inside an enclosing deferred stretch a raised flag is not yet an error).
+    if (options.memo != nullptr && !fp::AnyRaised()) {
+        options.memo->Keep();
+    }
     return qc;
 }
 

@@ -4,6 +4,7 @@
 // or GOST 8.586.1,2,5-2005, and the volume for the measurement period.
 
 #include "flow/FlowRecords.h"
+#include "flow/GeometryTermsMemo.h"
 #include "flow/SteelTables.h"
 
 #include <cstdint>
@@ -16,6 +17,10 @@ struct FlowOptions {
     std::string dataDir;       // folder of the listing files, UTF-8 (trailing separator optional)
     char separator = ',';      // decimal separator of the numbers in the listings
     bool writeListings = true; // false: compute only, write no files
+    // Where the terms of the plate and pipe at working temperature are kept
+    // from one calculation to the next (the records of an archive); none by
+    // default. The results are the same bits with or without it.
+    GeometryTermsMemo* memo = nullptr;
 };
 
 // Factors that a Monte Carlo trial puts on the flow's coefficients (GOST 8.586

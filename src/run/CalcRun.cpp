@@ -289,12 +289,12 @@ Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptio
     if (w.PipeDiameter == 0) {
         return Refusal::ZeroPipe;
     }
-    flow::CalcOrificeFlow(
-        state.FlowInputs, state.FlowResults, state.IterationPasses, w.Temperature, w.Pressure,
-        w.DiffPressure, w.Bore, w.PipeDiameter, w.DensityStd, g.Rho, g.Kappa, g.Mu, g.K, Digits,
-        static_cast<std::uint8_t>(s.standard),
-        flow::FlowOptions{state.ListingDir, options.separator, options.writeListings},
-        options.perturbation.flow);
+    flow::CalcOrificeFlow(state.FlowInputs, state.FlowResults, state.IterationPasses, w.Temperature,
+                          w.Pressure, w.DiffPressure, w.Bore, w.PipeDiameter, w.DensityStd, g.Rho,
+                          g.Kappa, g.Mu, g.K, Digits, static_cast<std::uint8_t>(s.standard),
+                          flow::FlowOptions{state.ListingDir, options.separator,
+                                            options.writeListings, options.geometryMemo},
+                          options.perturbation.flow);
     if (options.showResults) {
         ShowResults(state, plateSteel, pipeSteel, options.separator);
     }

@@ -56,6 +56,10 @@ struct RunOptions {
     // False: the findings carry their codes, quantities and figures but no
     // message texts (an archive's record shows only the codes).
     bool findingTexts = true;
+    // Keeps the flow's terms of the plate and pipe at working temperature
+    // from one run to the next (a calculator of archive records); none by
+    // default. Every result is the same with or without it.
+    flow::GeometryTermsMemo* geometryMemo = nullptr;
 };
 
 enum class RunStatus {
