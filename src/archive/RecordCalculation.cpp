@@ -41,9 +41,11 @@ state::ParamVectorType RecordVector(const state::ParamVectorType& base,
 RecordCalculator::RecordCalculator(const calc::CalcState& base, char separator,
                                    FindingCodes findings)
     : base_(base), separator_(separator), findings_(std::move(findings)), work_(base),
-      geometry_(std::make_unique<flow::GeometryTermsMemo>()) {
+      geometry_(std::make_unique<flow::GeometryTermsMemo>()),
+      gas_(std::make_unique<gas::StandardGasMemo>()) {
     options_.separator = separator_;
     options_.geometryMemo = geometry_.get();
+    options_.gasMemo = gas_.get();
     options_.writeListings = false;
     options_.showResults = false;
     options_.findingTexts = false;

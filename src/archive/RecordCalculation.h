@@ -41,9 +41,10 @@ private:
     FindingCodes findings_;
     calc::CalcState work_;
     // The flow's terms of the plate and pipe at the records' temperatures
-    // (held apart, so that its address survives a move of the calculator).
+    // (held apart, so that their addresses survive a move of the calculator).
     std::unique_ptr<flow::GeometryTermsMemo> geometry_;
-    calc::RunOptions options_; // the same for every record, made once
+    std::unique_ptr<gas::StandardGasMemo> gas_; // the terms of the records' gas
+    calc::RunOptions options_;                  // the same for every record, made once
 };
 
 } // namespace gasflow::archive

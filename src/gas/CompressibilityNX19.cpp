@@ -70,7 +70,8 @@ double PassNX19(double pi, double Ti, double ppk, double Tpk, double& F) {
     const long double pa = piA;
     // τa^5 and τa^3.25 as exp(k·ln τa), from one logarithm.
     const long double lnT = xmath::Ln(t);
-    const double m = Stored(xmath::Exp(5.0L * lnT) / (t * t * (6.60756L * t - 4.42646L) + 3.22706L));
+    const double m =
+        Stored(xmath::Exp(5.0L * lnT) / (t * t * (6.60756L * t - 4.42646L) + 3.22706L));
     const double n = Stored(m * (t * t * (1.77218L - 0.8879L * t) + 0.305131L) / (t * t * t * t));
     const long double ml = m;
     const long double nl = n;
@@ -88,7 +89,8 @@ double PassNX19(double pi, double Ti, double ppk, double Tpk, double& F) {
 
 void CompressibilityNX19(GasResultsRecord& GasResults, double p, double T, double rhoC, double xa,
                          double xy, double ppk, double Tpk, std::uint8_t digits,
-                         std::uint8_t zcSource, const MethodErrorReporter& reportError) {
+                         std::uint8_t zcSource, const MethodErrorReporter& reportError,
+                         std::optional<NX19StandardPass>* standardPass) {
     if (!InRangeNX19(p, T, rhoC)) {
         GasResults.K = 0.0;
         GasResults.Z = 0.0;
@@ -103,8 +105,17 @@ void CompressibilityNX19(GasResultsRecord& GasResults, double p, double T, doubl
     GasResults.Z = 0.0;
     GasResults.Zc = 0.0;
 
-    // First pass at standard conditions.
-    const double Z1 = PassNX19(StdPressureMPa, StdTemperatureK, ppk, Tpk, F);
+    // First pass at standard conditions (depends on the gas alone).
+    double Z1 = 0.0;
+    if (standardPass != nullptr && *standardPass) {
+        Z1 = (*standardPass)->Z;
+        F = (*standardPass)->F;
+    } else {
+        Z1 = PassNX19(StdPressureMPa, StdTemperatureK, ppk, Tpk, F);
+        if (standardPass != nullptr) {
+            *standardPass = NX19StandardPass{Z1, F};
+        }
+    }
     GasResults.Z = Z1;
     if (zcSource == 1) {
         GasResults.Zc = Z1;

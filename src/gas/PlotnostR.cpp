@@ -14,9 +14,25 @@ using fp::Stored;
 
 namespace {
 
+// A term of the gas at standard conditions: the one in `terms` where it is
+// kept, otherwise computed (and noted there when `terms` is given).
+template <class Compute>
+long double KeptOr(StandardGasTerms* terms, std::optional<long double> StandardGasTerms::*term,
+                   Compute compute) {
+    if (terms != nullptr && terms->*term) {
+        return *(terms->*term);
+    }
+    const long double value = compute();
+    if (terms != nullptr) {
+        terms->*term = value;
+    }
+    return value;
+}
+
 void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
                    std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
-                   const MethodErrorReporter& reportError, const GasPerturbation& perturbation) {
+                   const MethodErrorReporter& reportError, const GasPerturbation& perturbation,
+                   StandardGasTerms* standard) {
     fp::ClearFlags();
     fp::RefuseNaN({rhoC, p, T, xa, xy});
     const long double rc = rhoC;
@@ -36,9 +52,13 @@ void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8
 
     // Dynamic viscosity [µPa·s]: the low-pressure value, corrected for
     // pressure above 0.5 MPa. The correction is evaluated in any case.
-    const double muLow = Stored(
-        3.24L * (xmath::Sqrt(static_cast<long double>(T)) + 1.37L - 9.09L * Power(rc, 0.125L)) /
-        (xmath::Sqrt(rc) + 2.08L - 1.5L * (0.01L * N2 + 0.01L * CO2)));
+    const long double rcPower =
+        KeptOr(standard, &StandardGasTerms::densityPower, [&] { return Power(rc, 0.125L); });
+    const long double rcRoot =
+        KeptOr(standard, &StandardGasTerms::densityRoot, [&] { return xmath::Sqrt(rc); });
+    const double muLow =
+        Stored(3.24L * (xmath::Sqrt(static_cast<long double>(T)) + 1.37L - 9.09L * rcPower) /
+               (rcRoot + 2.08L - 1.5L * (0.01L * N2 + 0.01L * CO2)));
     const long double pprL = ppr;
     long double mu = muLow * (1.0L + pprL * pprL / (30.0L * (Tpr - 1.0L)));
     if (!(pMPa > 0.5)) {
@@ -48,7 +68,7 @@ void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8
 
     if (method == MethodNX19) {
         CompressibilityNX19(GasResults, pMPa, T, rhoC, xa, xy, ppk, Tpk, digits, zcSource,
-                            reportError);
+                            reportError, standard != nullptr ? &standard->nx19 : nullptr);
     } else if (method == MethodGERG91) {
         CompressibilityGERG91(GasResults, pMPa, T, rhoC, xa, xy, digits, reportError);
     }
@@ -81,15 +101,23 @@ void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8
 
 void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
                        std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
-                       const MethodErrorReporter& reportError,
-                       const GasPerturbation& perturbation) {
+                       const MethodErrorReporter& reportError, const GasPerturbation& perturbation,
+                       StandardGasMemo* memo) {
     const GasResultsRecord before = GasResults;
     fp::RunWithDeferredChecks(
         [&] {
+            // Begun again when the stretch runs again checked: a run that
+            // faulted leaves nothing of its own in the terms.
+            StandardGasTerms* standard = memo != nullptr ? &memo->Begin(rhoC, xa, xy) : nullptr;
             GasProperties(GasResults, method, zcSource, digits, rhoC, p, T, xa, xy, reportError,
-                          perturbation);
+                          perturbation, standard);
         },
         [&] { GasResults = before; });
+    // Kept only from a calculation that raised no fault flag since it began
+    // (inside an enclosing deferred stretch a raised flag is not yet an error).
+    if (memo != nullptr && !fp::AnyRaised()) {
+        memo->Keep();
+    }
 }
 
 } // namespace gasflow::gas

@@ -2,8 +2,11 @@
 // PlotnostR: properties of natural gas at working conditions — viscosity,
 // compressibility (NX 19 mod. or GERG-91 mod.), density and isentropic exponent.
 
+#include "gas/StandardGasMemo.h"
+
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace gasflow::gas {
@@ -53,18 +56,23 @@ struct GasPerturbation {
 //   T         absolute temperature [K]
 //   xa, xy    nitrogen and carbon-dioxide contents [mole %]
 //   perturbation  factors on K and κ (1: none)
+//   memo      where the terms of the gas at standard conditions are kept from
+//             one calculation to the next (none: every term is evaluated);
+//             the results are the same bits with or without it
 // Throws FloatingPointFault where the arithmetic faults; fields stored before
 // the fault keep their new values.
 void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
                        std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
                        const MethodErrorReporter& reportError,
-                       const GasPerturbation& perturbation = {});
+                       const GasPerturbation& perturbation = {}, StandardGasMemo* memo = nullptr);
 
 // NX 19 mod. with p [MPa] already rounded and the pseudo-critical ppk [MPa] and
-// Tpk [K] of the gas; writes K, Z, Zc of `GasResults`.
+// Tpk [K] of the gas; writes K, Z, Zc of `GasResults`. `standardPass`, when
+// given, holds the pass at standard conditions of this gas, or gets it.
 void CompressibilityNX19(GasResultsRecord& GasResults, double p, double T, double rhoC, double xa,
                          double xy, double ppk, double Tpk, std::uint8_t digits,
-                         std::uint8_t zcSource, const MethodErrorReporter& reportError);
+                         std::uint8_t zcSource, const MethodErrorReporter& reportError,
+                         std::optional<NX19StandardPass>* standardPass = nullptr);
 
 // GERG-91 mod. with p [MPa] already rounded; writes K, Z, Zc of `GasResults`.
 void CompressibilityGERG91(GasResultsRecord& GasResults, double p, double T, double rhoC, double xa,

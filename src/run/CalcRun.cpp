@@ -275,7 +275,7 @@ Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptio
     }
     gas::CalcGasProperties(state.GasResults, static_cast<std::uint8_t>(s.method), ZcByMethod,
                            Digits, w.DensityStd, w.Pressure, w.Temperature, w.Nitrogen,
-                           w.CarbonDioxide, report, options.perturbation.gas);
+                           w.CarbonDioxide, report, options.perturbation.gas, options.gasMemo);
     const gas::GasResultsRecord& g = state.GasResults;
     if (g.Rho == 0) {
         return Refusal::MethodFailed;

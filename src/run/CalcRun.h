@@ -60,6 +60,9 @@ struct RunOptions {
     // from one run to the next (a calculator of archive records); none by
     // default. Every result is the same with or without it.
     flow::GeometryTermsMemo* geometryMemo = nullptr;
+    // Keeps the gas's terms at standard conditions from one run to the next;
+    // none by default. Every result is the same with or without it.
+    gas::StandardGasMemo* gasMemo = nullptr;
 };
 
 enum class RunStatus {
