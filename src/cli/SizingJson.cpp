@@ -28,9 +28,13 @@ std::string JsonPoint(const sizing::OperatingPoint& p) {
 }
 
 std::string JsonMatch(const sizing::FlowMatch& m, const char* lowName, const char* highName) {
-    return "\"" + std::string(lowName) + "\": " + Json(m.low) + ", \"" + highName +
-           "\": " + Json(m.high) + ", \"exact\": " + (m.exact ? "true" : "false") +
-           ", \"qc_target\": " + Json(m.qcTarget);
+    std::string json = "\"";
+    json += lowName;
+    json += "\": " + Json(m.low) + ", \"" + highName + "\": " + Json(m.high);
+    json += ", \"exact\": ";
+    json += m.exact ? "true" : "false";
+    json += ", \"qc_target\": " + Json(m.qcTarget);
+    return json;
 }
 
 } // namespace gasflow::cli
