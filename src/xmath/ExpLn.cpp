@@ -1,17 +1,10 @@
 // Correctly rounded exp, ln and lg in extended precision: a fast evaluation
-// in pairs of long doubles with a proven error bound, the rounding test of
-// Rounding.h, and the exact evaluation for the rare arguments it leaves open
-// (about one in 2^20).
+// with a proven error bound, the rounding test, and the exact evaluation for
+// the rare arguments it leaves open (about one in 2^20 or fewer).
 //
 // exp: x = k ln2/1024 + r, k = 1024 n + j, |r| <= ln2/2048 < 2^-11.5,
-//   exp x = 2^n * 2^(j/1024) * exp r
-// with 2^(j/1024) from a table as a pair and r as a pair (k times the first
-// two parts of ln2/1024 is exact). exp r - 1 = r + r^2 (1/2 + r/6 + ... +
-// r^5/5040) (first omitted term r^8/8! < 2^-107): r^2 (...) < 2^-24 is
-// summed in long double with absolute error below 2^-86 (four roundings of
-// 2^-64 relative), and the product with the table's value keeps r's part
-// exact (TwoProduct), adding below 2^-87: relative error below 2^-85,
-// tested against 2^-83.
+//   exp x = 2^n * 2^(j/1024) * exp r,
+// evaluated in fixed point (FixedPoint.h; the bound beside FixedExp).
 //
 // ln: x = 2^e * m, m in [0.75, 1.5), c from the table row of m's leading 8
 // bits, m c = 1 + z exactly as a pair (TwoProduct), |z| <= 2^-8,
@@ -28,6 +21,7 @@
 #include "xmath/CorrectlyRounded.h"
 #include "xmath/ExactEvaluation.h"
 #include "xmath/FastEvaluation.h"
+#include "xmath/FixedPoint.h"
 #include "xmath/Rounding.h"
 #include "xmath/XmathTables.h"
 
@@ -55,17 +49,11 @@ long double PoleResult() {
 
 namespace {
 
-// The arguments Exp leaves to the fast evaluation: 2^-66 <= |x| < 11354.
-// The comparisons are the quiet ones: a NaN fails them without raising the
-// invalid flag.
-bool ExpFastRange(long double x) {
-    const long double magnitude = std::fabs(x);
-    return std::isgreaterequal(magnitude, 0x1p-66L) && std::isless(magnitude, 11354.0L);
-}
-
 // exp x for the rest: NaN, the infinities, overflow, underflow, the
-// arguments next to 0 and the subnormal results.
-long double ExpOutsideFastRange(long double x) {
+// arguments next to 0 and the subnormal results. Out of line: Exp itself
+// then reads x's fields from the argument's memory and never loads it on the
+// x87 (a copy through an 80-bit store stalls the loads of the fields).
+[[gnu::noinline]] long double ExpOutsideFastRange(long double x) {
     if (std::isnan(x)) {
         return x + x;
     }
@@ -91,43 +79,79 @@ long double ExpOutsideFastRange(long double x) {
 
 } // namespace
 
+namespace {
+
+// exp x for 2^-66 <= |x| < 11354 (x = mantissa 2^(e - 63)) in fixed point:
+// out and true, or false when the rounding is left open.
+//
+// X = |x| 2^113 truncated (exact for e >= -50; below 2^127), k =
+// round(x 1024/ln2) from X's high word (|k| < 2^24, |k - x 1024/ln2| <=
+// 1/2 + 2^-37), r = x - k ln2/1024 in units of 2^-113 with ln2/1024 to
+// 2^-138: |r| < 2^-11.52, within 2^-111.7 of its exact value.
+// exp r - 1 = r + r^2/2 + r^3 (1/6 + r/24 + r^2/120 + r^3/720) leaves out
+// r^7/5040 and the rest, below 2^-92.9. r^2 from rho = r to 2^-74 and its
+// cross term with the rest (within 2^-147); r^3 = rho times r^2 to 2^-86,
+// within 2^-96.9; the polynomial U ~ 1/6 in units of 2^-64, within 4 units
+// (four constants and three truncated products): the product r^3 U within
+// 2^-95.6. So p = exp r - 1 lies within 2^-92.6. exp x = 2^n T (1 + p) with
+// T = 2^(j/1024) to 2^-128 and T p to 2^-112: relative error below 2^-92.5,
+// tested against 2^-89 (2^39 units of 2^-127 on a value below 2^128).
+bool FixedExp(std::uint64_t mantissa, int e, bool negative, long double& out) {
+    using namespace fixed;
+    const int shift = e + 50;
+    const u128 magnitude =
+        shift >= 0 ? static_cast<u128>(mantissa) << shift : static_cast<u128>(mantissa >> -shift);
+    const i128 x = negative ? -static_cast<i128>(magnitude) : static_cast<i128>(magnitude);
+    const i128 scaled = static_cast<i128>(static_cast<i64>(x >> 64)) *
+                        tables::InvLn2Times1024Fixed; // x 1024/ln2, units of 2^-101
+    const auto k = static_cast<i64>((scaled + (static_cast<i128>(1) << 100)) >> 101);
+    const u64 kMagnitude = static_cast<u64>(k < 0 ? -k : k);
+    const u128 ln2By1024 = Wide(tables::Ln2By1024Fixed);
+    const u128 kLn2 = (Product(kMagnitude, static_cast<u64>(ln2By1024 >> 64)) << 40) +
+                      (Product(kMagnitude, static_cast<u64>(ln2By1024)) >> 24);
+    const i128 r = x - (k < 0 ? -static_cast<i128>(kLn2) : static_cast<i128>(kLn2));
+
+    // rho (units of 2^-74) and the rest below it, r^2 in units of 2^-148.
+    const auto rho = static_cast<i64>(r >> 39);
+    const auto rest = static_cast<i64>(r - (static_cast<i128>(rho) << 39));
+    const i128 square = static_cast<i128>(rho) * rho + ((static_cast<i128>(rho) * rest) >> 38);
+    const auto r64 = static_cast<i64>(r >> 49);           // units of 2^-64
+    const auto square64 = static_cast<i64>(square >> 84); // units of 2^-64
+    const i64 u =
+        (3074457345618258603 + MulHighSigned(r64, 768614336404564651)) +
+        MulHighSigned(square64, 153722867280912930 + MulHighSigned(r64, 25620477880152155));
+    const i128 cube = static_cast<i128>(rho) * static_cast<i64>(square >> 62); // 2^-160
+    const i128 p =
+        r + (square >> 36) + ((static_cast<i128>(static_cast<i64>(cube >> 64)) * u) >> 47);
+
+    // 2^n T (1 + p), T in units of 2^-127.
+    const u128 t = Wide(tables::Exp2Fixed[k & 1023]);
+    const u128 pMagnitude = static_cast<u128>(p < 0 ? -p : p); // below 2^101.6
+    const auto th = static_cast<u64>(t >> 64);
+    const auto tl = static_cast<u64>(t);
+    const auto ph = static_cast<u64>(pMagnitude >> 64);
+    const auto pl = static_cast<u64>(pMagnitude);
+    const u128 tp = (Product(th, ph) << 15) + (Product(th, pl) >> 49) + (Product(tl, ph) >> 49);
+    const u128 y = p < 0 ? t - tp : t + tp;
+    return RoundFixed(y, static_cast<int>(k >> 10) - 127, u64{1} << 39, false, out);
+}
+
+} // namespace
+
 long double Exp(long double x) {
-    if (!ExpFastRange(x)) {
+    // The fast range: 2^-66 <= |x| < 11354, read from the fields (NaN and the
+    // infinities have the largest exponent).
+    const std::uint64_t mantissa = bits::Mantissa(x);
+    const std::uint16_t word = bits::SignAndExponent(x);
+    const int e = (word & 0x7fff) - 16383;
+    if (e < -66 || e > 13 || (e == 13 && mantissa >= 0x2c5aull << 50)) {
         return ExpOutsideFastRange(x);
     }
-    // k = round(x 1024/ln2), |k| < 2^25; k times the first two parts of
-    // ln2/1024 (38 bits each) is exact, and so is x minus the first (Sterbenz).
-    const bits::NearestInteger nearest = bits::RoundToInteger(x * tables::InvLn2Times1024);
-    const long long k = nearest.integer;
-    const long double kl = nearest.value;
-    const long double t = x - kl * tables::Ln2By1024[0];
-    const TwoLong r = TwoSum(t, -(kl * tables::Ln2By1024[1]));
-    const long double rh = r.hi;
-    const long double rl = r.lo - kl * tables::Ln2By1024[2];
-
-    // exp r - 1 = rh + pl, pl = rl + rh rl + rh^2 (1/2 + rh/6 + ... + rh^5/5040)
-    // The coefficients from 1/6 on are doubles (cheaper to load on the x87):
-    // their rounding, 2^-54 of terms below 2^-37, adds below 2^-91. The
-    // polynomial goes by powers of rh^2 (Estrin's scheme): its three pairs
-    // are independent, which shortens the chain of dependent operations;
-    // it rounds no more often than nested multiplication would.
-    const long double r2 = rh * rh;
-    const long double q =
-        r2 * ((0.5L + rh * (1.0 / 6.0)) +
-              r2 * ((1.0 / 24.0 + rh * (1.0 / 120.0)) + r2 * (1.0 / 720.0 + rh * (1.0 / 5040.0))));
-    const long double pl = rl + (rh * rl + q);
-
-    // exp x = 2^n T (1 + rh + pl), T = 2^(j/1024) as a pair.
-    const long long n = k >> 10; // floor(k / 1024)
-    const TwoLong scale = tables::Exp2Table[k & 1023];
-    const TwoLong a = TwoProduct(scale.hi, rh);
-    const TwoLong head = FastTwoSum(scale.hi, a.hi);
-    const long double lo = head.lo + (scale.lo + (scale.hi * pl + (a.lo + scale.lo * rh)));
-    long double rounded = 0.0L;
-    if (!RoundsSafely({head.hi, lo}, ExpErrorBound, rounded)) {
+    long double result = 0.0L;
+    if (!FixedExp(mantissa, e, (word >> 15) != 0, result)) {
         return exact::Exp(x);
     }
-    return rounded * bits::PowerOfTwo(static_cast<int>(n));
+    return result;
 }
 
 namespace {
