@@ -6,8 +6,11 @@
 //   exp x = 2^n * 2^(j/1024) * exp r,
 // evaluated in fixed point (FixedPoint.h; the bound beside FixedExp).
 //
-// ln: x = 2^e * m, m in [0.75, 1.5), c from the table row of m's leading 8
-// bits, m c = 1 + z exactly as a pair (TwoProduct), |z| <= 2^-8,
+// ln and lg: in fixed point (the bound beside FixedLogarithm) except in
+// [1 - 2^-9, 1 + 2^-8), where the result needs its relative accuracy down to
+// 2^-64, and for the subnormal and special arguments. There, in pairs of
+// long doubles: x = 2^e * m, m in [0.75, 1.5), c from the table row of m's
+// leading 8 bits, m c = 1 + z exactly as a pair (TwoProduct), |z| <= 2^-8,
 //   ln x = e ln2 - ln c + ln(1 + z),
 // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4 + ... - z^8/11) (first omitted term
 // z^12/12, relative z^11/12 < 2^-91), z - z^2/2 exact as pairs, the rest in
@@ -15,7 +18,8 @@
 // beside 1, so near x = 1 the result is ln(1 + z) itself; elsewhere |ln x| >=
 // 2^-8 >= |z| and e ln2 is exact in its first part: relative error below
 // 2^-86 + 2^-61 z^2, tested against twice that (LnErrorBound). lg x = ln x *
-// (1/ln 10) adds 2^-124 and is tested against four times the bound.
+// (1/ln 10) adds 2^-124 and is tested against four times the bound. The
+// exact evaluation starts from these pairs (LnOfMantissa).
 
 #include "xmath/Bits.h"
 #include "xmath/CorrectlyRounded.h"
@@ -306,9 +310,97 @@ bool SpecialLogarithm(long double& x, int& extraExponent, long double& result) {
     return SpecialLogArgument(x, a, result);
 }
 
-} // namespace
+// ln x and lg x in fixed point for the positive normal x = mantissa 2^(e -
+// 63) outside [1 - 2^-9, 1 + 2^-8): out and true, or false when the rounding
+// is left open. j = the 8 bits after the mantissa's leading bit.
+//
+// m = mantissa 2^-63 in [1, 2), c = C 2^-63 the rounded inverse of the
+// middle of m's interval: m c = 1 + z exactly in 128 bits (units of 2^-126),
+// |z| <= 2^-9/mid + 2^-63 < 2^-9. ln x = e ln2 - ln c + ln(1 + z), and
+// there |ln x| >= 2^-9 (the rows beside 1 are left out).
+// With a = |z|, ln(1 + z) = A_odd - A_even for z > 0 and -(A_odd + A_even)
+// for z < 0, A_odd = a + a^3/3 + ... + a^9/9, A_even = a^2/2 + ... +
+// a^10/10, leaving out a^11/11 and the rest: below 2^-102.4. Both sums go
+// from a1 = a to 2^-73 (exact in 64 bits), plus the rest d < 2^-73 times
+// the derivative 1/(1 + z) ~ (1 - z)(1 + a1^2) (within 2^-109):
+//   a1^2 = b exactly; a1^3 (to 2^-154) times 1/3 (in 128 bits); a1^5 (1/5 +
+//   b/7 + b^2/9) with the polynomial in units of 2^-84 (within 5 units:
+//   2^-108.7); b/2 exactly; b^2/4 with the cross term (to 2^-125), b^2 (b/6
+//   + b^2/8 + b^3/10) within 2^-118.
+// So ln(1 + z) lies within 2^-102.2 (a few units of 2^-126 included). The
+// sum in units of 2^-113: e ln2 to |e| 2^-114 <= 2^-100 (|e| <= 16445), -ln
+// c to 2^-114, ln(1 + z) truncated to 2^-113: within 2^-99.6 in all; lg x =
+// lg 2 e - lg c + ln(1 + z)/ln 10 likewise (the product with 1/ln 10 in
+// units of 2^-126, within 3). Tested against 2^-97 (2^16 units): relative
+// 2^-88 at the smallest results.
+bool FixedLogarithm(std::uint64_t mantissa, int e, int j, bool decimal, long double& out) {
+    using namespace fixed;
+    const u128 product = Product(mantissa, tables::LnInverseFixed[j]);
+    const u128 one = static_cast<u128>(1) << 126;
+    const bool below = product < one;
+    const u128 a = below ? one - product : product - one; // below 2^117
+    const auto a1 = static_cast<u64>(a >> 53);            // units of 2^-73
+    const u64 d = static_cast<u64>(a) & ((u64{1} << 53) - 1);
 
-long double Ln(long double x) {
+    const u128 b = Product(a1, a1); // units of 2^-146
+    const auto bh = static_cast<u64>(b >> 64);
+    const auto bl = static_cast<u64>(b);
+    // a1^3 in units of 2^-155; 1/3 = 0x5555...5 2^-128 in 128 bits.
+    const u128 cube = Product(a1, bh) + (Product(a1, bl) >> 64);
+    const auto ch = static_cast<u64>(cube >> 64);
+    const auto cl = static_cast<u64>(cube);
+    constexpr u64 third = 0x5555555555555555u;
+    const u128 cubeThird =
+        (Product(ch, third) + (Product(ch, third) >> 64) + (Product(cl, third) >> 64)) >> 29;
+    // b/5 + b^2/7 + b^3/9 in units of 2^-84, bh = b 2^82 being b 2^18 in
+    // units of 2^-64.
+    const u64 oddTail =
+        MulHigh(bh, 14757395258967641293u + MulHigh(bh, 40210710958665u + MulHigh(bh, 119304647u)));
+    const u128 odd = (static_cast<u128>(a1) << 53) + cubeThird + (Product(ch, oddTail) >> 49);
+    // b^2 in units of 2^-164; b/6 + b^2/8 + b^3/10 in units of 2^-84.
+    const u128 b2 = Product(bh, bh) + 2 * static_cast<u128>(MulHigh(bh, bl));
+    const u64 evenTail =
+        MulHigh(bh, 12297829382473034411u + MulHigh(bh, 35184372088832u + MulHigh(bh, 107374182u)));
+    const u128 even =
+        (b >> 21) + (b2 >> 40) + (Product(static_cast<u64>(b2 >> 64), evenTail) >> 58);
+    // d (1 + b) (1 -+ a1), units of 2^-126.
+    const u64 d1 = d + static_cast<u64>(Product(d, bh) >> 82);
+    const auto d2 = static_cast<u64>(Product(d1, a1) >> 73);
+    const i128 series = below ? -static_cast<i128>(odd + even + d1 + d2)
+                              : static_cast<i128>(odd - even + d1 - d2); // units of 2^-126
+
+    i128 sum = 0;
+    if (decimal) {
+        const u128 magnitude = static_cast<u128>(series < 0 ? -series : series);
+        const u128 k = Wide(tables::InvLn10Fixed);
+        const auto sh = static_cast<u64>(magnitude >> 64);
+        const auto sl = static_cast<u64>(magnitude);
+        const auto kh = static_cast<u64>(k >> 64);
+        const u128 scaled = (Product(sh, kh) + (Product(sh, static_cast<u64>(k)) >> 64) +
+                             (Product(sl, kh) >> 64)) >>
+                            13;
+        sum = static_cast<i128>(e) * static_cast<i128>(Wide(tables::Lg2Fixed)) +
+              static_cast<i128>(Wide(tables::LgOfInverseFixed[j])) +
+              (series < 0 ? -static_cast<i128>(scaled) : static_cast<i128>(scaled));
+    } else {
+        sum = static_cast<i128>(e) * static_cast<i128>(Wide(tables::Ln2Fixed)) +
+              static_cast<i128>(Wide(tables::LnOfInverseFixed[j])) + (series >> 13);
+    }
+    const bool negative = sum < 0;
+    return RoundFixed(static_cast<u128>(negative ? -sum : sum), -113, u64{1} << 16, negative, out);
+}
+
+// True for the positive normal x outside [1 - 2^-9, 1 + 2^-8) (its sign and
+// exponent word is 1..0x7ffe), which FixedLogarithm takes.
+bool FixedLogRange(std::uint16_t word, int j) {
+    return static_cast<std::uint16_t>(word - 1) < 0x7ffe && !(word == 16383 && j == 0) &&
+           !(word == 16382 && j == 255);
+}
+
+// ln x and lg x for the rest, in pairs of long doubles: the special
+// arguments, the subnormal ones and those next to 1. Out of line, so that
+// Ln and Lg read x's fields from the argument's memory.
+[[gnu::noinline]] long double LnOfTheRest(long double x) {
     fast::LnArgument a{};
     long double result = 0.0L;
     if (!ReducedLogArgument(x, a, result)) {
@@ -321,7 +413,7 @@ long double Ln(long double x) {
     return result;
 }
 
-long double Lg(long double x) {
+[[gnu::noinline]] long double LgOfTheRest(long double x) {
     fast::LnArgument a{};
     long double result = 0.0L;
     if (!ReducedLogArgument(x, a, result)) {
@@ -331,6 +423,44 @@ long double Lg(long double x) {
     if (!RoundsSafely(Mul(FullLn(a, s.value), tables::InvLn10), 4.0L * ErrorBoundFor(s.z),
                       result)) {
         return exact::Lg(a);
+    }
+    return result;
+}
+
+[[gnu::noinline]] long double ExactLn(long double x) {
+    return exact::Ln(Reduced(x));
+}
+
+[[gnu::noinline]] long double ExactLg(long double x) {
+    return exact::Lg(Reduced(x));
+}
+
+} // namespace
+
+long double Ln(long double x) {
+    const std::uint64_t mantissa = bits::Mantissa(x);
+    const std::uint16_t word = bits::SignAndExponent(x);
+    const int j = static_cast<int>((mantissa >> 55) & 255);
+    if (!FixedLogRange(word, j)) {
+        return LnOfTheRest(x);
+    }
+    long double result = 0.0L;
+    if (!FixedLogarithm(mantissa, word - 16383, j, false, result)) {
+        return ExactLn(x);
+    }
+    return result;
+}
+
+long double Lg(long double x) {
+    const std::uint64_t mantissa = bits::Mantissa(x);
+    const std::uint16_t word = bits::SignAndExponent(x);
+    const int j = static_cast<int>((mantissa >> 55) & 255);
+    if (!FixedLogRange(word, j)) {
+        return LgOfTheRest(x);
+    }
+    long double result = 0.0L;
+    if (!FixedLogarithm(mantissa, word - 16383, j, true, result)) {
+        return ExactLg(x);
     }
     return result;
 }
