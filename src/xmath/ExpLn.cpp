@@ -29,6 +29,7 @@
 #include "xmath/Rounding.h"
 #include "xmath/XmathTables.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -100,11 +101,12 @@ namespace {
 // 2^-95.6. So p = exp r - 1 lies within 2^-92.6. exp x = 2^n T (1 + p) with
 // T = 2^(j/1024) to 2^-128 and T p to 2^-112: relative error below 2^-92.5,
 // tested against 2^-89 (2^39 units of 2^-127 on a value below 2^128).
-bool FixedExp(std::uint64_t mantissa, int e, bool negative, long double& out) {
+[[gnu::always_inline]] inline bool FixedExp(std::uint64_t mantissa, int e, bool negative,
+                                            long double& out) {
     using namespace fixed;
-    const int shift = e + 50;
+    const int point = e + 50; // |x| 2^113 = mantissa 2^point
     const u128 magnitude =
-        shift >= 0 ? static_cast<u128>(mantissa) << shift : static_cast<u128>(mantissa >> -shift);
+        point >= 0 ? static_cast<u128>(mantissa) << point : static_cast<u128>(mantissa >> -point);
     const i128 x = negative ? -static_cast<i128>(magnitude) : static_cast<i128>(magnitude);
     const i128 scaled = static_cast<i128>(static_cast<i64>(x >> 64)) *
                         tables::InvLn2Times1024Fixed; // x 1024/ln2, units of 2^-101
@@ -137,7 +139,15 @@ bool FixedExp(std::uint64_t mantissa, int e, bool negative, long double& out) {
     const auto pl = static_cast<u64>(pMagnitude);
     const u128 tp = (Product(th, ph) << 15) + (Product(th, pl) >> 49) + (Product(tl, ph) >> 49);
     const u128 y = p < 0 ? t - tp : t + tp;
-    return RoundFixed(y, static_cast<int>(k >> 10) - 127, u64{1} << 39, false, out);
+    u64 rounded = 0;
+    int shift = 0;
+    if (!RoundFixed(y, u64{1} << 39, rounded, shift)) {
+        return false;
+    }
+    // y 2^(n - 127) = rounded 2^(n - 63 - shift), shift 0 or 1; 2^n is normal.
+    static constexpr long double unit[2] = {0x1p-63L, 0x1p-64L};
+    out = MantissaValue(rounded) * unit[shift] * bits::PowerOfTwo(static_cast<int>(k >> 10));
+    return true;
 }
 
 } // namespace
@@ -310,6 +320,17 @@ bool SpecialLogarithm(long double& x, int& extraExponent, long double& result) {
     return SpecialLogArgument(x, a, result);
 }
 
+// 2^(-49 - s) for s = 0..63, then their negatives.
+constexpr std::array<long double, 128> PowersOfTwoBelow49 = [] {
+    std::array<long double, 128> powers{};
+    long double p = 0x1p-49L;
+    for (int s = 0; s < 64; ++s, p *= 0.5L) {
+        powers[s] = p;
+        powers[s + 64] = -p;
+    }
+    return powers;
+}();
+
 // ln x and lg x in fixed point for the positive normal x = mantissa 2^(e -
 // 63) outside [1 - 2^-9, 1 + 2^-8): out and true, or false when the rounding
 // is left open. j = the 8 bits after the mantissa's leading bit.
@@ -333,7 +354,8 @@ bool SpecialLogarithm(long double& x, int& extraExponent, long double& result) {
 // lg 2 e - lg c + ln(1 + z)/ln 10 likewise (the product with 1/ln 10 in
 // units of 2^-126, within 3). Tested against 2^-97 (2^16 units): relative
 // 2^-88 at the smallest results.
-bool FixedLogarithm(std::uint64_t mantissa, int e, int j, bool decimal, long double& out) {
+[[gnu::always_inline]] inline bool FixedLogarithm(std::uint64_t mantissa, int e, int j,
+                                                  bool decimal, long double& out) {
     using namespace fixed;
     const u128 product = Product(mantissa, tables::LnInverseFixed[j]);
     const u128 one = static_cast<u128>(1) << 126;
@@ -387,7 +409,14 @@ bool FixedLogarithm(std::uint64_t mantissa, int e, int j, bool decimal, long dou
               static_cast<i128>(Wide(tables::LnOfInverseFixed[j])) + (series >> 13);
     }
     const bool negative = sum < 0;
-    return RoundFixed(static_cast<u128>(negative ? -sum : sum), -113, u64{1} << 16, negative, out);
+    u64 rounded = 0;
+    int shift = 0;
+    if (!RoundFixed(static_cast<u128>(negative ? -sum : sum), u64{1} << 16, rounded, shift)) {
+        return false;
+    }
+    // |sum| 2^-113 = rounded 2^(-49 - shift), shift <= 25.
+    out = MantissaValue(rounded) * PowersOfTwoBelow49[shift + (negative ? 64 : 0)];
+    return true;
 }
 
 // True for the positive normal x outside [1 - 2^-9, 1 + 2^-8) (its sign and

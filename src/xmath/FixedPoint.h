@@ -7,7 +7,6 @@
 // bound counts as one unit. Only integer arithmetic: the same bits on every
 // processor.
 
-#include "xmath/Bits.h"
 #include "xmath/XmathTables.h"
 
 #include <cstdint>
@@ -36,36 +35,36 @@ inline i64 MulHighSigned(i64 a, i64 b) {
     return static_cast<i64>((static_cast<i128>(a) * b) >> 64);
 }
 
-// Sets `out` to the long double nearest to v 2^exponent (negated when
-// `negative`) and returns true when every value within errorUnits 2^exponent
-// of it rounds the same; false otherwise. v >= 2^64, errorUnits 2^s (s
-// below) < 2^60, and the result is a normal number. After v is shifted left by s so that its
-// top bit is bit 127, the high word is the 64-bit mantissa and the low word
-// the part below its last place: the rounding is open only when the low
-// word lies within errorUnits 2^s of the midpoint 2^63 (the exact value is
-// never a midpoint itself: exp, ln and lg of a long double other than 0, 1
-// and the powers of 10 are irrational). A value just below a power of two
-// cannot round up across it unless it lies within a quarter of the lower
-// binade's ulp, far beyond the bounds used here.
-inline bool RoundFixed(u128 v, int exponent, u64 errorUnits, bool negative, long double& out) {
-    const int s = __builtin_clzll(static_cast<u64>(v >> 64));
-    const u128 normalized = v << s;
-    u64 mantissa = static_cast<u64>(normalized >> 64);
+// Rounds v >= 2^64 to 64 significant bits, to nearest: v << shift has its
+// top bit at bit 127, and `mantissa` is its high word rounded by the low one
+// (0 when that carries to 2^64). Returns false, leaving the rounding open,
+// when the low word lies within errorUnits 2^shift of the midpoint 2^63;
+// errorUnits 2^shift < 2^60. v stands for a value known to within
+// errorUnits units of its last bit: outside that window every value of the
+// interval rounds the same (the exact value is never a midpoint itself: exp,
+// ln and lg of a long double other than 0, 1 and the powers of 10 are
+// irrational). A value just below a power of two could round across it only
+// from within a quarter of the lower binade's ulp, far beyond the bounds
+// used here.
+inline bool RoundFixed(u128 v, u64 errorUnits, u64& mantissa, int& shift) {
+    shift = __builtin_clzll(static_cast<u64>(v >> 64));
+    const u128 normalized = v << shift;
     const u64 rest = static_cast<u64>(normalized);
-    const u64 error = errorUnits << s;
+    const u64 error = errorUnits << shift;
     if (rest - (u64{1} << 63) + error <= 2 * error) {
         return false;
     }
-    int biased = exponent - s + 16510; // 16383 + 127: v 2^exponent = mantissa 2^(biased - 16446)
-    if ((rest >> 63) != 0) {
-        ++mantissa;
-        if (mantissa == 0) {
-            mantissa = u64{1} << 63;
-            ++biased;
-        }
-    }
-    out = bits::Make(mantissa, biased | (negative ? 0x8000 : 0));
+    mantissa = static_cast<u64>(normalized >> 64) + (rest >> 63);
     return true;
+}
+
+// The rounded mantissa as a long double (0 standing for 2^64): the x87 loads
+// the signed integer m - 2^64 (or 0) and adds 2^64, exactly. An 8-byte
+// integer store reaches the x87's 8-byte load directly, where the two stores
+// of an 80-bit value built from its fields would hold the load until they
+// reach the cache.
+inline long double MantissaValue(u64 mantissa) {
+    return static_cast<long double>(static_cast<i64>(mantissa)) + 0x1p64L;
 }
 
 } // namespace gasflow::xmath::fixed
