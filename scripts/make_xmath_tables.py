@@ -94,17 +94,6 @@ w("namespace gasflow::xmath::tables {")
 w("")
 
 ln2 = mpmath.log(2)
-# exp: x = k ln2 / 1024 + r with |k| < 2^25, so the first two parts have 38
-# bits each and k times either is exact.
-c1 = truncated_bits(ln2 / 1024, 38)
-c2 = truncated_bits(ln2 / 1024 - c1, 38)
-c3 = rounded(ln2 / 1024 - c1 - c2)
-w(f"const long double Ln2By1024[3] = {{{lit(c1)}, {lit(c2)}, {lit(c3)}}};")
-w(f"const long double InvLn2Times1024 = {lit(1024 / ln2)};")
-w("const TwoLong Exp2Table[1024] = {")
-for j in range(1024):
-    w(f"    {pair(mpf(2) ** (mpf(j) / 1024))},")
-w("};")
 # The largest argument whose exp rounds to a finite value, and the largest
 # whose exp rounds to 0 (2^-16446 is half the least subnormal).
 LDBL_MAX = value(2 ** 64 - 1, 16384 - 64)
@@ -164,6 +153,49 @@ w("const TwoLong CosAt256th[208] = {")
 for j in range(208):
     w(f"    {pair(mpmath.cos(mpf(j) / 256))},")
 w("};")
+
+# The fixed-point fast evaluation of exp, ln and lg (FixedPoint.h): 128-bit
+# words as (high, low), each rounded to nearest.
+def fixed(v, scale):
+    n = int(mpmath.nint(mpf(v) * mpf(2) ** scale))
+    assert 0 <= n < 2 ** 128
+    return f"{{0x{n >> 64:016x}u, 0x{n & (2 ** 64 - 1):016x}u}}"
+
+
+def nearest_int(v):
+    return int(mpmath.nint(mpf(v)))
+
+
+# exp: 2^(j/1024) in units of 2^-127, ln2/1024 in units of 2^-137, 1024/ln2
+# in units of 2^-52.
+w("const Fixed128 Exp2Fixed[1024] = {")
+for j in range(1024):
+    w(f"    {fixed(mpf(2) ** (mpf(j) / 1024), 127)},")
+w("};")
+w(f"const Fixed128 Ln2By1024Fixed = {fixed(ln2 / 1024, 137)};")
+w(f"const std::int64_t InvLn2Times1024Fixed = {nearest_int(1024 / ln2 * mpf(2) ** 52)};")
+# ln and lg: for the 8 bits j after the leading bit of m in [1, 2), C =
+# round(2^63 / mid) with mid the middle of the interval, and -ln(C 2^-63),
+# -lg(C 2^-63), ln 2 and lg 2 in units of 2^-113; 1/ln 10 in units of 2^-128.
+fixed_inverses = []
+for j in range(256):
+    mid = 1 + (mpf(j) + mpf(0.5)) / 256
+    fixed_inverses.append(nearest_int(mpf(2) ** 63 / mid))
+w("const std::uint64_t LnInverseFixed[256] = {")
+for c in fixed_inverses:
+    w(f"    0x{c:016x}u,")
+w("};")
+w("const Fixed128 LnOfInverseFixed[256] = {")
+for c in fixed_inverses:
+    w(f"    {fixed(-mpmath.log(mpf(c) / mpf(2) ** 63), 113)},")
+w("};")
+w("const Fixed128 LgOfInverseFixed[256] = {")
+for c in fixed_inverses:
+    w(f"    {fixed(-mpmath.log10(mpf(c) / mpf(2) ** 63), 113)},")
+w("};")
+w(f"const Fixed128 Ln2Fixed = {fixed(ln2, 113)};")
+w(f"const Fixed128 Lg2Fixed = {fixed(mpmath.log10(2), 113)};")
+w(f"const Fixed128 InvLn10Fixed = {fixed(1 / mpmath.log(10), 128)};")
 
 # Fixed-point constants for the exact slow path: integer word, 8 fraction words.
 w(f"const std::uint64_t Ln2Wide[9] = {wide(ln2)};")

@@ -10,7 +10,6 @@ namespace gasflow::xmath {
 
 // Relative error bounds of the fast evaluations, each proved beside its code
 // with margin.
-inline constexpr long double ExpErrorBound = 0x1p-83L;
 inline constexpr long double TrigErrorBound = 0x1p-98L;
 
 // Sets `out` to hi + lo rounded to nearest and returns true when every value

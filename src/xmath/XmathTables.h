@@ -8,11 +8,7 @@
 
 namespace gasflow::xmath::tables {
 
-// exp: ln2/1024 in three parts (the first two with 38 bits each), 1024/ln2,
-// 2^(j/1024) for j = 0..1023, and the two ends of the finite range.
-extern const long double Ln2By1024[3];
-extern const long double InvLn2Times1024;
-extern const TwoLong Exp2Table[1024];
+// exp: the two ends of the finite range.
 extern const long double ExpOverflowAbove;
 extern const long double ExpZeroAtOrBelow;
 
@@ -35,6 +31,30 @@ extern const TwoLong Pi;
 extern const TwoLong InvSix;
 extern const TwoLong SinAt256th[208];
 extern const TwoLong CosAt256th[208];
+
+// The fixed-point fast evaluation (FixedPoint.h): an unsigned 128-bit number
+// as its high and low words, rounded to nearest in the units given.
+struct Fixed128 {
+    std::uint64_t hi;
+    std::uint64_t lo;
+};
+
+// exp: 2^(j/1024) for j = 0..1023 in units of 2^-127, ln2/1024 in units of
+// 2^-137 and 1024/ln2 in units of 2^-52.
+extern const Fixed128 Exp2Fixed[1024];
+extern const Fixed128 Ln2By1024Fixed;
+extern const std::int64_t InvLn2Times1024Fixed;
+
+// ln and lg: for the 8 bits j after the leading bit of m in [1, 2), C =
+// round(2^63 / mid) with mid the middle of the interval (c = C 2^-63 ~ 1/m),
+// and -ln c, -lg c, ln 2 and lg 2 in units of 2^-113; 1/ln 10 in units of
+// 2^-128.
+extern const std::uint64_t LnInverseFixed[256];
+extern const Fixed128 LnOfInverseFixed[256];
+extern const Fixed128 LgOfInverseFixed[256];
+extern const Fixed128 Ln2Fixed;
+extern const Fixed128 Lg2Fixed;
+extern const Fixed128 InvLn10Fixed;
 
 // Fixed point (an integer word, then 8 words of fraction, truncated) for the
 // exact evaluation, and the words of 2/pi after its binary point.

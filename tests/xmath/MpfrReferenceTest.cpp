@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +166,57 @@ TEST(MpfrReference, AcosIsCorrectlyRounded) {
         const long double d =
             (rng() & 1 ? -1.0L : 1.0L) * RandomWithExponent(rng, -static_cast<int>(rng() % 80) - 2);
         f.Check("Acos", d, xm::Acos(d), Reference(mpfr_acos, d));
+    }
+    EXPECT_EQ(f.count, 0) << f.first;
+}
+
+// The ends of the fixed-point evaluations' ranges and of their table rows,
+// each with its three neighbours on either side: for exp, |x| = 2^-66 (the
+// fast range) and 2^-50 (below which x's fixed point drops bits), 11354
+// (the fast range), the ties of k = round(x 1024/ln2) at the ends of the
+// table and of a power of two; for ln and lg, the interval [1 - 2^-9, 1 +
+// 2^-8) left to the pairs, the table rows' ends (m = 1 + j/256) at several
+// exponents, the least normal and the largest finite number, and the powers
+// of ten, whose lg is exact (and 10 and 100 round up across a power of two).
+TEST(MpfrReference, EndsOfTheFixedPointRangesAreCorrectlyRounded) {
+    constexpr long double ln2 = 0xb17217f7d1cf79acp-64L;
+    std::vector<long double> exps = {0x1p-66L, 0x1p-50L, 0x1p-49L, 11354.0L, 11354.0L - 0x1p-50L};
+    for (const double k : {0.5, 1023.5, 1024.5, -0.5, -1.5, -1024.5, 16383.5, -16384.5}) {
+        exps.push_back(static_cast<long double>(k) * ln2 / 1024.0L);
+    }
+    std::vector<long double> logs = {1.0L - 0x1p-9L, 1.0L + 0x1p-8L, 1.0L - 0x1p-8L,
+                                     1.0L + 0x1p-7L, 0x1p-16382L,    LDBL_MAX};
+    for (const int j : {1, 127, 128, 129, 254, 255, 256}) {
+        for (const int e : {0, 1, -1, -2, 100, -16382, 16383}) {
+            logs.push_back(std::ldexp(1.0L + j / 256.0L, e));
+        }
+    }
+    for (long double power = 10.0L; power < 1e28L; power *= 10.0L) {
+        logs.push_back(power);
+    }
+    Failures f;
+    for (const long double middle : exps) {
+        for (const long double sign : {1.0L, -1.0L}) {
+            long double x = sign * middle;
+            for (int i = 0; i < 3; ++i) {
+                x = std::nextafter(x, -sign * LDBL_MAX);
+            }
+            for (int i = 0; i < 7; ++i, x = std::nextafter(x, sign * LDBL_MAX)) {
+                if (std::fabs(x) < 11400.0L) {
+                    f.Check("Exp", x, xm::Exp(x), Reference(mpfr_exp, x));
+                }
+            }
+        }
+    }
+    for (const long double middle : logs) {
+        long double x = middle;
+        for (int i = 0; i < 3; ++i) {
+            x = std::nextafter(x, 0.0L);
+        }
+        for (int i = 0; i < 7 && std::isfinite(x); ++i, x = std::nextafter(x, LDBL_MAX)) {
+            f.Check("Ln", x, xm::Ln(x), Reference(mpfr_log, x));
+            f.Check("Lg", x, xm::Lg(x), Reference(Lg, x));
+        }
     }
     EXPECT_EQ(f.count, 0) << f.first;
 }
