@@ -74,7 +74,7 @@ public:
     long long Hits() const { return hits_; }
 
 private:
-    static constexpr std::size_t Slots = 256;
+    static constexpr std::size_t Slots = 512;
 
     struct Slot {
         bool used = false;
