@@ -380,6 +380,16 @@ int TextToInteger(std::string_view text) {
 }
 
 int SlotToInteger(double slot, char separator) {
+    // A whole number within the range of int has G(15) text of its digits
+    // alone (|slot| < 10^15 keeps every digit), which reads back as the same
+    // number: it is taken as it is. Every other value goes the way of its text.
+    if (std::isfinite(slot) && slot >= std::numeric_limits<int>::min() &&
+        slot <= std::numeric_limits<int>::max()) {
+        const int whole = static_cast<int>(slot);
+        if (whole == slot) {
+            return whole;
+        }
+    }
     return TextToInteger(FormatGeneral(slot, 15, separator));
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <tuple>
 
@@ -225,6 +226,90 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlotToIntegerCases,
                          ::testing::Combine(::testing::ValuesIn(SlotCases),
                                             ::testing::ValuesIn(Separators)),
                          CaseName<SlotCase>);
+
+// SlotToInteger takes whole numbers in the range of int as they are; every
+// value must give what its G(15) text read as an integer gives: the same
+// number, or the same error text.
+std::string SlotThroughText(double slot, char separator) {
+    try {
+        return std::to_string(TextToInteger(FormatGeneral(slot, 15, separator)));
+    } catch (const ConversionError& e) {
+        return e.what();
+    }
+}
+
+std::string SlotAsRead(double slot, char separator) {
+    try {
+        return std::to_string(SlotToInteger(slot, separator));
+    } catch (const ConversionError& e) {
+        return e.what();
+    }
+}
+
+TEST(SlotToIntegerShortPath, AgreesWithTheTextForEdgeValues) {
+    constexpr double IntMax = std::numeric_limits<int>::max();
+    constexpr double IntMin = std::numeric_limits<int>::min();
+    const double edges[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            0.5,
+                            -0.5,
+                            0.49999999999999994,
+                            1e-300,
+                            -1e-300,
+                            std::numeric_limits<double>::denorm_min(),
+                            IntMax,
+                            IntMin,
+                            IntMax + 1,
+                            IntMin - 1,
+                            std::nextafter(IntMax, 0.0),
+                            std::nextafter(IntMax, 3e9),
+                            std::nextafter(IntMin, 0.0),
+                            std::nextafter(IntMin, -3e9),
+                            IntMax - 0.5,
+                            IntMin + 0.5,
+                            1e15,
+                            1e15 - 1,
+                            999999999999999.9,
+                            1e16,
+                            -1e16,
+                            3e20,
+                            DBL_MAX,
+                            -DBL_MAX,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::nextafter(2.0, 3.0),
+                            std::nextafter(2.0, 1.0),
+                            std::nextafter(-3.0, 0.0)};
+    for (const char separator : Separators) {
+        for (const double slot : edges) {
+            SCOPED_TRACE(slot);
+            EXPECT_EQ(SlotAsRead(slot, separator), SlotThroughText(slot, separator));
+        }
+    }
+}
+
+TEST(SlotToIntegerShortPath, AgreesWithTheTextForManyValues) {
+    std::mt19937_64 random(20250104);
+    std::uniform_int_distribution<long long> whole(-3000000000LL, 3000000000LL);
+    std::uniform_int_distribution<int> ulps(-3, 3);
+    std::uniform_int_distribution<int> decade(-20, 20);
+    std::uniform_real_distribution<double> unit(1.0, 10.0);
+    for (int i = 0; i < 200000; ++i) {
+        // Whole numbers in and beyond the range of int, a few steps off them,
+        // and values of any size.
+        double slot = static_cast<double>(whole(random));
+        for (int step = ulps(random); step != 0; step += step > 0 ? -1 : 1) {
+            slot = std::nextafter(slot, step > 0 ? 1e300 : -1e300);
+        }
+        const double any = (i % 2 ? -1 : 1) * unit(random) * std::pow(10.0, decade(random));
+        for (const double value : {slot, any, std::round(any)}) {
+            ASSERT_EQ(SlotAsRead(value, ','), SlotThroughText(value, ',')) << value;
+        }
+    }
+}
 
 const SlotCase IndexCases[] = {
     {"RoundsDown", 1.04, 1, nullptr},
