@@ -478,7 +478,14 @@ void ResetRunState(CalcState& state) {
     state.FlowInputs = flow::FlowInputsRecord{};
     state.FlowResults = flow::FlowResultsRecord{};
     state.IterationPasses = 0;
-    state.ResultsTable = ResultsTableRecord{};
+    // Emptied in place: the texts keep their storage for the next run, which
+    // matters when the run is one record of an archive among millions.
+    for (auto& row : state.ResultsTable.cells) {
+        for (std::string& cell : row) {
+            cell.clear();
+        }
+    }
+    state.ResultsTable.volume.clear();
 }
 
 } // namespace gasflow::calc
