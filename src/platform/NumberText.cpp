@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -131,6 +132,155 @@ Decimal RoundHalfUp(Decimal d, int keep) {
     return d;
 }
 
+// An unsigned 128-bit integer, as the product of two 64-bit ones.
+struct Wide128 {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+};
+
+Wide128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t LowHalf = 0xFFFFFFFFu;
+    const std::uint64_t aLow = a & LowHalf, aHigh = a >> 32;
+    const std::uint64_t bLow = b & LowHalf, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow;
+    const std::uint64_t highLow = aHigh * bLow;
+    const std::uint64_t lowHigh = aLow * bHigh;
+    const std::uint64_t middle = (lowLow >> 32) + (highLow & LowHalf) + (lowHigh & LowHalf);
+    return {aHigh * bHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32),
+            (middle << 32) | (lowLow & LowHalf)};
+}
+
+// A value scaled by a power of ten: its integer part, and whether the rest
+// is one half or more.
+struct ScaledValue {
+    std::uint64_t whole = 0;
+    bool halfOrMore = false;
+};
+
+// mantissa · 2^binaryExponent · 10^scale, when its integer part fits in 64
+// bits and 5^|scale| does too (|scale| <= 27); nothing otherwise.
+std::optional<ScaledValue> ScaleByPowerOfTen(std::uint64_t mantissa, int binaryExponent,
+                                             int scale) {
+    constexpr int MaxScale = 27; // 5^27 < 2^63
+    if (scale > MaxScale || scale < -19) {
+        return std::nullopt;
+    }
+    if (scale < 0) {
+        // The integer part t of the value divided by 10^a: as 10^a is even,
+        // the rest t mod 10^a plus the value's fraction reaches half of 10^a
+        // exactly when t mod 10^a does, so the fraction need not be kept.
+        std::uint64_t whole = 0;
+        if (binaryExponent >= 0) {
+            if (binaryExponent >= 64 || (mantissa >> (63 - binaryExponent)) > 1) {
+                return std::nullopt;
+            }
+            whole = mantissa << binaryExponent;
+        } else if (binaryExponent > -64) {
+            whole = mantissa >> -binaryExponent;
+        }
+        std::uint64_t power = 1;
+        for (int i = 0; i < -scale; ++i) {
+            power *= 10;
+        }
+        return ScaledValue{whole / power, whole % power >= power / 2};
+    }
+    // m · 10^k · 2^e = (m · 5^k) · 2^(e + k).
+    std::uint64_t powerOfFive = 1;
+    for (int i = 0; i < scale; ++i) {
+        powerOfFive *= 5;
+    }
+    const Wide128 product = MultiplyWide(mantissa, powerOfFive);
+    const int shift = binaryExponent + scale;
+    if (shift >= 0) {
+        if (product.high != 0 || shift >= 64 || (product.low >> (63 - shift)) > 1) {
+            return std::nullopt;
+        }
+        return ScaledValue{product.low << shift, false};
+    }
+    const int right = -shift;
+    if (right >= 128) {
+        return std::nullopt;
+    }
+    ScaledValue scaled;
+    if (right >= 64) {
+        scaled.whole = product.high >> (right - 64);
+    } else {
+        if ((product.high >> right) != 0) {
+            return std::nullopt;
+        }
+        scaled.whole = (product.low >> right) | (right == 0 ? 0 : product.high << (64 - right));
+    }
+    const int halfBit = right - 1;
+    scaled.halfOrMore =
+        ((halfBit >= 64 ? product.high >> (halfBit - 64) : product.low >> halfBit) & 1u) != 0;
+    return scaled;
+}
+
+// RoundHalfUp(ExactDecimal(magnitude), keep) for 1 <= keep <= 18 by 64- and
+// 128-bit integers, for the values whose `keep` leading digits they hold;
+// nothing for the others (the exact expansion then decides). The value is
+// scaled to keep digits before the point: q = floor(v · 10^k) with 10^(keep-1)
+// <= q < 10^keep, and q goes up by one when the rest is half or more, which is
+// when the first dropped decimal digit is 5 or more.
+std::optional<Decimal> RoundedDecimalShort(long double magnitude, int keep) {
+    constexpr int mantissaBits = std::numeric_limits<long double>::digits;
+    constexpr int MaxKeep = 18; // 10^18 < 2^63
+    if (keep < 1 || keep > MaxKeep) {
+        return std::nullopt;
+    }
+    int binaryExponent = 0;
+    const long double fraction = std::frexp(magnitude, &binaryExponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, mantissaBits));
+    // 2^(b-1) <= v < 2^b: the decimal exponent is floor((b-1) · log10 2) or one more
+    // (78913 / 2^18 is log10 2 to within 2^-23).
+    const int exponentFloor = binaryExponent - 1;
+    int exponent = exponentFloor >= 0 ? (exponentFloor * 78913) >> 18
+                                      : -((-exponentFloor * 78913 + 262143) >> 18);
+    std::uint64_t lowest = 1;
+    for (int i = 1; i < keep; ++i) {
+        lowest *= 10;
+    }
+    const std::uint64_t limit = lowest * 10;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto scaled =
+            ScaleByPowerOfTen(mantissa, binaryExponent - mantissaBits, keep - 1 - exponent);
+        if (!scaled) {
+            return std::nullopt;
+        }
+        if (scaled->whole >= limit) {
+            ++exponent;
+            continue;
+        }
+        if (scaled->whole < lowest) {
+            --exponent;
+            continue;
+        }
+        std::uint64_t digits = scaled->whole + (scaled->halfOrMore ? 1 : 0);
+        if (digits == limit) {
+            digits = lowest;
+            ++exponent;
+        }
+        while (digits % 10 == 0) {
+            digits /= 10;
+        }
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, digits).ptr;
+        return Decimal{std::string(buffer, end), exponent};
+    }
+    return std::nullopt;
+}
+
+// The first `keep` significant digits of a finite, positive value, rounded
+// half up on its exact decimal expansion.
+Decimal RoundedDecimal(long double magnitude, int keep, bool shortPath) {
+    if (shortPath) {
+        if (auto d = RoundedDecimalShort(magnitude, keep)) {
+            return *std::move(d);
+        }
+    }
+    return RoundHalfUp(ExactDecimal(magnitude), keep);
+}
+
 // The digit of d at the decimal position 10^position ('0' outside its digits).
 char DigitAt(const Decimal& d, int position) {
     const int index = d.exponent - position;
@@ -209,7 +359,11 @@ std::string_view TrimBlanks(std::string_view text) {
 
 } // namespace
 
-std::string FormatGeneral(long double value, int digits, char separator) {
+namespace {
+
+// G(n) with the digits from the integer short path where it holds them
+// (`shortPath`), or from the exact expansion alone.
+std::string GeneralText(long double value, int digits, char separator, bool shortPath) {
     if (!std::isfinite(value)) {
         return NonFiniteText(value);
     }
@@ -218,7 +372,7 @@ std::string FormatGeneral(long double value, int digits, char separator) {
     }
     digits = std::max(digits, 1);
     const bool negative = value < 0;
-    const Decimal d = RoundHalfUp(ExactDecimal(std::fabs(value)), digits);
+    const Decimal d = RoundedDecimal(std::fabs(value), digits, shortPath);
 
     // Fixed notation from 0.0001 up to an integer part of `digits` digits.
     if (d.exponent < -4 || d.exponent >= digits) {
@@ -234,6 +388,16 @@ std::string FormatGeneral(long double value, int digits, char separator) {
         }
     }
     return text;
+}
+
+} // namespace
+
+std::string FormatGeneral(long double value, int digits, char separator) {
+    return GeneralText(value, digits, separator, true);
+}
+
+std::string FormatGeneralByExpansion(long double value, int digits, char separator) {
+    return GeneralText(value, digits, separator, false);
 }
 
 std::string FormatFixed(long double value, int precision, int decimals, char separator) {

@@ -15,6 +15,10 @@ namespace gasflow::text {
 // "3E20"); no trailing zeros; "0" for zero. "NAN", "INF" and "-INF" for values
 // that are no finite number.
 std::string FormatGeneral(long double value, int digits, char separator);
+// The same text, its digits always taken from the value's full decimal
+// expansion: FormatGeneral takes them from 64-bit integers where those hold
+// them, and must give this text for every value.
+std::string FormatGeneralByExpansion(long double value, int digits, char separator);
 
 // F(P, D): at most `precision` significant digits and `decimals` decimals,
 // whichever keeps fewer, rounded half up; written with exactly `decimals`

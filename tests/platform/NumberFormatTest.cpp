@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <tuple>
 
@@ -100,6 +103,79 @@ TEST(GeneralFormatNonFinite, NamesTheValue) {
     EXPECT_EQ(FormatGeneral(std::numeric_limits<double>::quiet_NaN(), 15, ','), "NAN");
     EXPECT_EQ(FormatGeneral(std::numeric_limits<double>::infinity(), 15, ','), "INF");
     EXPECT_EQ(FormatGeneral(-std::numeric_limits<double>::infinity(), 15, ','), "-INF");
+}
+
+// FormatGeneral takes the rounded digits from 64-bit integers where they hold
+// them; it must write the text of the full decimal expansion for every value.
+// Each value is tried at every digit count, as negative too.
+void ExpectTextOfExpansion(long double value) {
+    for (int digits = 0; digits <= 20; ++digits) {
+        for (const long double v : {value, -value}) {
+            ASSERT_EQ(FormatGeneral(v, digits, ','),
+                      gasflow::text::FormatGeneralByExpansion(v, digits, ','))
+                << "digits " << digits << ", value " << std::hexfloat << v;
+        }
+    }
+}
+
+TEST(GeneralFormatShortPath, WritesTheTextOfTheExpansionForEdgeValues) {
+    const long double edges[] = {
+        0.125, 0.15, 0.15L, 2.5, 2.675, 2.675L, 9.5, 95.0, 99.5, 999.5, 0.95, 0.995, 0.0001,
+        0.00009999, 1.0 / 3.0, 1.0L / 3.0L, 12345.6789012, 11992.666, 12083.8965, 999999999999999.9,
+        9999999.5, 99999999.5, 0.999999995, 123456789012345678.0,
+        // Around the end of the 64-bit integers and of 10^19.
+        18446744073709551615.0L, 18446744073709551616.0L, 9223372036854775808.0L, 1e19L, 1e19L - 1,
+        1e19L + 2048, 1e18L + 0.5L, 5e17L + 0.5L,
+        // Deep fractions, where 5^k nears its 27th power.
+        1e-9, 1e-10, 1e-11, 1.5e-12, 7.450580596923828125e-9L, 1e-20, 1e-30, DBL_MAX, DBL_MIN,
+        std::numeric_limits<double>::denorm_min(), std::numeric_limits<long double>::max(),
+        std::numeric_limits<long double>::min()};
+    for (const long double value : edges) {
+        ExpectTextOfExpansion(value);
+    }
+    // Powers of ten and their neighbours, as doubles and as extended values.
+    for (int n = -40; n <= 40; ++n) {
+        const double power = std::pow(10.0, n);
+        const long double powerL = std::pow(10.0L, n);
+        ExpectTextOfExpansion(power);
+        ExpectTextOfExpansion(powerL);
+        ExpectTextOfExpansion(std::nextafter(power, 0.0));
+        ExpectTextOfExpansion(std::nextafter(power, DBL_MAX));
+        ExpectTextOfExpansion(std::nextafterl(powerL, 0.0L));
+        ExpectTextOfExpansion(std::nextafterl(powerL, LDBL_MAX));
+    }
+}
+
+// Values that are exact ties at some digit count: short binary fractions
+// m / 2^j end in a 5, so that one digit count drops exactly one half.
+TEST(GeneralFormatShortPath, WritesTheTextOfTheExpansionForTies) {
+    std::mt19937_64 random(8586);
+    for (int i = 0; i < 40000; ++i) {
+        const int bits = static_cast<int>(random() % 60) + 1;
+        const std::uint64_t m = (random() >> (64 - bits)) | 1u;
+        const int j = static_cast<int>(random() % 40);
+        ExpectTextOfExpansion(std::ldexp(static_cast<long double>(m), -j));
+        // A tie at the last of the digits kept: d.ddd5 × 10^e for e >= 0.
+        const std::uint64_t digits = random() % 100000000;
+        ExpectTextOfExpansion(static_cast<long double>(digits * 10 + 5) *
+                              std::pow(10.0L, static_cast<int>(random() % 8)));
+    }
+}
+
+TEST(GeneralFormatShortPath, WritesTheTextOfTheExpansionForManyValues) {
+    std::mt19937_64 random(20250104);
+    std::uniform_real_distribution<double> decade(-35.0, 35.0);
+    for (int i = 0; i < 60000; ++i) {
+        // Doubles of any magnitude where the short path can apply, and
+        // extended values with all 64 bits of their mantissa.
+        const double value = std::pow(10.0, decade(random));
+        const std::uint64_t mantissa = random() | (std::uint64_t{1} << 63);
+        const int exponent = static_cast<int>(random() % 240) - 180;
+        ExpectTextOfExpansion(value);
+        ExpectTextOfExpansion(std::ldexp(static_cast<long double>(mantissa), exponent));
+        // Volumes of an hour or a day, the values of the archive's texts.
+        ExpectTextOfExpansion(static_cast<double>(random() % 100000000000) / 1000.0);
+    }
 }
 
 struct FixedCase {
