@@ -562,16 +562,81 @@ int DisplayIndex(double slot, char separator) {
 }
 
 std::string ShortestText(double value) {
-    // 32 characters hold the longest: a sign, 17 digits, a point and "e-308".
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    std::string text;
+    AppendShortestText(text, value);
+    return text;
 }
 
 std::string ShortestText(double value, char separator) {
-    std::string text = ShortestText(value);
-    std::replace(text.begin(), text.end(), '.', separator);
+    std::string text;
+    AppendShortestText(text, value, separator);
     return text;
+}
+
+void AppendShortestText(std::string& out, double value) {
+    AppendShortestText(out, value, '.');
+}
+
+namespace {
+
+// The shortest text of a whole number n with 0 < |n| < 2^53, as std::to_chars
+// writes it: below 2^53 a double is the only one nearest to its integer, so
+// the shortest digits are those of n without its trailing zeros; to_chars
+// writes them in fixed notation unless the scientific one ("1e+05",
+// "1.23e+08") is shorter; `point` is its decimal point. Returns the end of
+// the text in `buffer`.
+char* WholeNumberText(char* buffer, long long n, char point) {
+    char* out = buffer;
+    if (n < 0) {
+        *out++ = '-';
+        n = -n;
+    }
+    char digits[20];
+    char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const auto length = static_cast<int>(end - digits);
+    int significant = length;
+    while (digits[significant - 1] == '0') {
+        --significant;
+    }
+    // The scientific form: the digits, a point after the first when there are
+    // more, and "e+" with the two-digit exponent (below 16).
+    const int scientificLength = significant + (significant > 1 ? 1 : 0) + 4;
+    if (length <= scientificLength) {
+        return std::copy(digits, end, out);
+    }
+    *out++ = digits[0];
+    if (significant > 1) {
+        *out++ = point;
+        out = std::copy(digits + 1, digits + significant, out);
+    }
+    const int exponent = length - 1;
+    *out++ = 'e';
+    *out++ = '+';
+    *out++ = static_cast<char>('0' + exponent / 10);
+    *out++ = static_cast<char>('0' + exponent % 10);
+    return out;
+}
+
+} // namespace
+
+void AppendShortestText(std::string& out, double value, char separator) {
+    // A whole number, such as an interval in seconds, is written without the
+    // general search for the shortest digits (quiet comparisons: a NaN raises
+    // no flag).
+    constexpr double WholeLimit = 9007199254740992.0; // 2^53
+    if (std::isless(std::fabs(value), WholeLimit) && value != 0) {
+        const auto whole = static_cast<long long>(value);
+        if (static_cast<double>(whole) == value) {
+            char buffer[32];
+            out.append(buffer, WholeNumberText(buffer, whole, separator));
+            return;
+        }
+    }
+    // 32 characters hold the longest: a sign, 17 digits, a point and "e-308".
+    char buffer[32];
+    char* const end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    std::replace(buffer, end, '.', separator);
+    out.append(buffer, end);
 }
 
 } // namespace gasflow::text

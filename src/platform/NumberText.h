@@ -34,6 +34,9 @@ std::string ShortestText(double value);
 // The same with `separator` for the decimal point ("3600", "13558,5108",
 // "1,5e-07"): for the numbers a user reads, such as the archive's outputs.
 std::string ShortestText(double value, char separator);
+// The same texts appended to `out`.
+void AppendShortestText(std::string& out, double value);
+void AppendShortestText(std::string& out, double value, char separator);
 
 // The text-to-number conversion of the Enter key: optional blanks (spaces)
 // around it, optional sign, digits with the separator (at least one digit, on

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,6 +18,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -257,6 +260,68 @@ TEST(ShortestTextWithSeparator, ReplacesThePoint) {
             SCOPED_TRACE(std::string(c.name) + ", " + SeparatorName(separator));
             EXPECT_EQ(ShortestText(c.value, separator), WithSeparator(c.expected, separator));
         }
+    }
+}
+
+// ShortestText writes whole numbers below 2^53 without the general search
+// for the shortest digits: it must write what std::to_chars writes.
+std::string ToCharsText(double value) {
+    char buffer[64];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+TEST(ShortestTextWholeNumbers, WritesWhatToCharsWrites) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  9.0,
+                                  10.0,
+                                  100000.0,
+                                  1200000,
+                                  1.2e7,
+                                  1.23e8,
+                                  99999.0,
+                                  3600.0,
+                                  86400,
+                                  1e15,
+                                  1e16,
+                                  1e17,
+                                  1e22,
+                                  -1e5,
+                                  0.5,
+                                  1.5,
+                                  2.5e-7,
+                                  9007199254740991.0,
+                                  9007199254740992.0,
+                                  9007199254740993.0,
+                                  -9007199254740991.0,
+                                  4503599627370495.5,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity()};
+    // Every count of significant digits at every exponent up to 10^16.
+    for (int digits = 1; digits <= 16; ++digits) {
+        for (int zeros = 0; digits + zeros <= 17; ++zeros) {
+            const double significand = std::pow(10.0, digits) - 1;
+            values.push_back(significand * std::pow(10.0, zeros));
+            values.push_back(std::pow(10.0, digits - 1) * std::pow(10.0, zeros));
+            values.push_back((std::pow(10.0, digits - 1) + 1) * std::pow(10.0, zeros));
+        }
+    }
+    std::mt19937_64 random(3600);
+    for (int i = 0; i < 300000; ++i) {
+        const auto whole = static_cast<double>(static_cast<long long>(random() >> (11 + i % 50)));
+        values.push_back(i % 2 ? whole : -whole);
+        values.push_back(whole * std::pow(10.0, static_cast<int>(random() % 12)));
+        values.push_back(whole / 8);
+    }
+    for (const double value : values) {
+        ASSERT_EQ(ShortestText(value), ToCharsText(value)) << std::hexfloat << value;
+        std::string expected = ToCharsText(value);
+        std::replace(expected.begin(), expected.end(), '.', ',');
+        std::string appended = "x";
+        gasflow::text::AppendShortestText(appended, value, ',');
+        ASSERT_EQ(appended, "x" + expected);
     }
 }
 
