@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -431,15 +432,59 @@ std::string FormatFixed(long double value, int precision, int decimals, char sep
     return ScientificText(d, negative, separator, decimals <= 4 ? decimals : 0);
 }
 
+namespace {
+
+// The double nearest to ±digits · 10^scale when the digits (at most 15 of
+// them after leading zeros, so below 2^53) and 10^|scale| (|scale| <= 22) are
+// both doubles exactly: one multiplication or division of two exact doubles,
+// which IEEE arithmetic rounds to the nearest, as the decimal text's own
+// nearest double. Nothing for any other text, and where double arithmetic is
+// carried out in a wider type (FLT_EVAL_METHOD other than 0), which would round twice.
+std::optional<double> ExactlyScaledDecimal(bool negative, std::string_view integerDigits,
+                                           std::string_view fractionDigits, long long exponent) {
+#if FLT_EVAL_METHOD == 0
+    constexpr int MaxDigits = 15;
+    constexpr long long MaxScale = 22;
+    std::uint64_t digits = 0;
+    int count = 0;
+    for (const std::string_view part : {integerDigits, fractionDigits}) {
+        for (const char c : part) {
+            if (count == 0 && c == '0') {
+                continue;
+            }
+            if (++count > MaxDigits) {
+                return std::nullopt;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+    const long long scale = exponent - static_cast<long long>(fractionDigits.size());
+    if (scale < -MaxScale || scale > MaxScale) {
+        return std::nullopt;
+    }
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const auto value = static_cast<double>(digits);
+    const double scaled = scale >= 0 ? value * PowersOfTen[scale] : value / PowersOfTen[-scale];
+    return negative ? -scaled : scaled;
+#else
+    (void)negative;
+    (void)integerDigits;
+    (void)fractionDigits;
+    (void)exponent;
+    return std::nullopt;
+#endif
+}
+
+} // namespace
+
 double TextToFloat(std::string_view text, char separator) {
     std::string_view rest = TrimBlanks(text);
 
-    // The number rewritten for std::from_chars: [-]digits.digits[e[-]digits].
-    std::string plain;
+    bool negative = false;
     if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-        if (rest.front() == '-') {
-            plain += '-';
-        }
+        negative = rest.front() == '-';
         rest.remove_prefix(1);
     }
     std::string_view integerDigits;
@@ -462,13 +507,11 @@ double TextToFloat(std::string_view text, char separator) {
     if (integerDigits.empty() && fractionDigits.empty()) {
         ThrowNotFloat(text);
     }
-    plain += integerDigits.empty() ? std::string_view("0") : integerDigits;
-    plain += '.';
-    plain += fractionDigits.empty() ? std::string_view("0") : fractionDigits;
 
     // The exponent, kept within +-10^9 so that a long run of digits cannot overflow.
     long long exponent = 0;
-    if (!rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
+    const bool hasExponent = !rest.empty() && (rest.front() == 'E' || rest.front() == 'e');
+    if (hasExponent) {
         rest.remove_prefix(1);
         bool exponentNegative = false;
         if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
@@ -485,11 +528,23 @@ double TextToFloat(std::string_view text, char separator) {
         if (exponentNegative) {
             exponent = -exponent;
         }
-        plain += 'e';
-        plain += std::to_string(exponent);
     }
     if (!rest.empty()) {
         ThrowNotFloat(text);
+    }
+    if (const auto exact =
+            ExactlyScaledDecimal(negative, integerDigits, fractionDigits, exponent)) {
+        return *exact;
+    }
+
+    // The number rewritten for std::from_chars: [-]digits.digits[e[-]digits].
+    std::string plain = negative ? "-" : "";
+    plain += integerDigits.empty() ? std::string_view("0") : integerDigits;
+    plain += '.';
+    plain += fractionDigits.empty() ? std::string_view("0") : fractionDigits;
+    if (hasExponent) {
+        plain += 'e';
+        plain += std::to_string(exponent);
     }
 
     double result = 0.0;

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -127,6 +129,91 @@ const BadTextCase RejectedFloats[] = {
     {"TooLargeNegative", "-1,8E308"},
     {"HugeExponent", "1E99999999999999999999"},
 };
+
+// TextToFloat reads short decimals by one exact multiplication or division;
+// every text must read as the nearest double that std::from_chars finds for
+// the same decimal, ties to even included.
+double FromChars(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+void ExpectNearestDouble(const std::string& pointText) {
+    const double expected = FromChars(pointText);
+    std::string commaText = pointText;
+    std::replace(commaText.begin(), commaText.end(), '.', ',');
+    const double read = TextToFloat(commaText, ',');
+    ASSERT_EQ(std::signbit(read), std::signbit(expected)) << pointText;
+    ASSERT_EQ(read, expected) << pointText;
+}
+
+TEST(TextToFloatShortPath, ReadsTheNearestDoubleOfEdgeTexts) {
+    const char* texts[] = {"0",
+                           "-0",
+                           "0.0",
+                           "-0.000",
+                           "1",
+                           "0.1",
+                           "0.2",
+                           "0.3",
+                           "9007199254740993",
+                           "999999999999999",
+                           "999999999999999.9",
+                           "123456789012345",
+                           "1234567890123456",
+                           "0.000000000000000000001",
+                           "1e22",
+                           "1e23",
+                           "9.99999999999999e22",
+                           "1e-22",
+                           "1e-23",
+                           "123456789012345e-22",
+                           "123456789012345e7",
+                           "123456789012345e8",
+                           "0.1510",
+                           "9.204",
+                           "6.84",
+                           "-4.98e+00",
+                           "1e308",
+                           "2.2250738585072014e-308",
+                           "4.9e-324",
+                           "00000000000000001.5",
+                           "1.00000000000000000000000000001",
+                           "8.5",
+                           "0.5e1",
+                           "2.5e-1",
+                           "1.7976931348623157e308"};
+    for (const char* text : texts) {
+        ExpectNearestDouble(text);
+    }
+}
+
+TEST(TextToFloatShortPath, ReadsTheNearestDoubleOfManyTexts) {
+    std::mt19937_64 random(1510);
+    for (int i = 0; i < 500000; ++i) {
+        // Up to 18 digits with the point anywhere, leading zeros at times,
+        // and an exponent around the edge of the exact powers of ten.
+        const int length = 1 + static_cast<int>(random() % 18);
+        std::string digits;
+        for (int d = 0; d < length; ++d) {
+            digits += static_cast<char>('0' + random() % 10);
+        }
+        const auto point = static_cast<std::size_t>(random() % (digits.size() + 1));
+        std::string text =
+            (random() % 4 == 0 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+        if (point == 0 && text.back() == '.') {
+            text += '0';
+        }
+        if (text.find_first_of("0123456789") == std::string::npos || text.back() == '.') {
+            text += '0';
+        }
+        if (random() % 3 == 0) {
+            text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        }
+        ExpectNearestDouble(text);
+    }
+}
 
 class TextToFloatRejects : public ::testing::TestWithParam<std::tuple<BadTextCase, char>> {};
 
