@@ -56,6 +56,9 @@ struct RunOptions {
     // False: the findings carry their codes, quantities and figures but no
     // message texts (an archive's record shows only the codes).
     bool findingTexts = true;
+    // False: CalculatedAt is left as it is (an archive's record, whose time of
+    // calculation no one shows, spares the clock).
+    bool stampTime = true;
 };
 
 enum class RunStatus {
@@ -131,5 +134,10 @@ const std::string& ShownMessage(const RunOutcome& outcome);
 // Puts the working values, the gas and flow records and the results table of
 // `state` back to their start values.
 void ResetRunState(CalcState& state);
+
+// The same for the working values and the gas and flow records alone, the
+// results table left as it is: for a state whose table no one reads but the
+// volume text (an archive's record).
+void ResetRunRecords(CalcState& state);
 
 } // namespace gasflow::calc
