@@ -28,6 +28,11 @@ constexpr double PeriodInSeconds = 2.0;
 state::ParamVectorType RecordVector(const state::ParamVectorType& base,
                                     const ArchiveRecord& record) {
     state::ParamVectorType vector = base;
+    PutRecordValues(vector, record);
+    return vector;
+}
+
+void PutRecordValues(state::ParamVectorType& vector, const ArchiveRecord& record) {
     for (const ColumnSlot& cs : ColumnSlots) {
         if (record.Has(cs.column)) {
             vector[cs.stateSlot] = record.Value(cs.column);
@@ -35,7 +40,6 @@ state::ParamVectorType RecordVector(const state::ParamVectorType& base,
     }
     vector[slot::Period] = record.interval;
     vector[slot::PeriodUnit] = PeriodInSeconds;
-    return vector;
 }
 
 RecordCalculator::RecordCalculator(const calc::CalcState& base, char separator,
@@ -45,6 +49,7 @@ RecordCalculator::RecordCalculator(const calc::CalcState& base, char separator,
     options_.writeListings = false;
     options_.showResults = false;
     options_.findingTexts = false;
+    options_.stampTime = false;
     // The method's text is kept in the outcome; nothing else shows it here.
     options_.reportMethodError = [](const std::string&) {};
 }
@@ -52,10 +57,13 @@ RecordCalculator::RecordCalculator(const calc::CalcState& base, char separator,
 void RecordCalculator::Compute(ArchiveRecord& record) {
     // Every record starts from the records of a freshly opened parameter
     // file, as gasflow-calc computes a file: nothing of the record before,
-    // nor of any calculation made on the base state, carries over.
-    work_.ParamVector = RecordVector(base_.ParamVector, record);
+    // nor of any calculation made on the base state, carries over. Of the
+    // results table only the volume text is read, so only it is emptied.
+    work_.ParamVector = base_.ParamVector;
+    PutRecordValues(work_.ParamVector, record);
     work_.ParamFileOpen = base_.ParamFileOpen;
-    calc::ResetRunState(work_);
+    calc::ResetRunRecords(work_);
+    work_.ResultsTable.volume.clear();
 
     const calc::RunOutcome outcome = calc::RunCalculation(work_, options_);
 
