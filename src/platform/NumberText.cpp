@@ -362,8 +362,33 @@ std::string_view TrimBlanks(std::string_view text) {
 
 namespace {
 
-// G(n) with the digits from the integer short path where it holds them
-// (`shortPath`), or from the exact expansion alone.
+// The fixed notation of d, a whole run of its digits at a time: the integer
+// part ("0" when there is none, zeros after the digits when they end before
+// the point), then the separator and the decimals when it has any (zeros
+// before the digits of a value below 0.1).
+void AppendFixedDigits(std::string& text, const Decimal& d, char separator) {
+    const auto length = static_cast<int>(d.digits.size());
+    const int integerDigits = d.exponent + 1;
+    if (integerDigits <= 0) {
+        text += '0';
+    } else {
+        text.append(d.digits, 0, static_cast<std::size_t>(std::min(length, integerDigits)));
+        if (integerDigits > length) {
+            text.append(static_cast<std::size_t>(integerDigits - length), '0');
+        }
+    }
+    if (length > integerDigits) {
+        text += separator;
+        if (integerDigits < 0) {
+            text.append(static_cast<std::size_t>(-integerDigits), '0');
+        }
+        text.append(d.digits, static_cast<std::size_t>(std::max(0, integerDigits)));
+    }
+}
+
+// G(n) with the digits from the integer short path where it holds them and
+// written in runs (`shortPath`), or from the exact expansion alone and written
+// position by position.
 std::string GeneralText(long double value, int digits, char separator, bool shortPath) {
     if (!std::isfinite(value)) {
         return NonFiniteText(value);
@@ -380,6 +405,10 @@ std::string GeneralText(long double value, int digits, char separator, bool shor
         return ScientificText(d, negative, separator, 0);
     }
     std::string text = negative ? "-" : "";
+    if (shortPath) {
+        AppendFixedDigits(text, d, separator);
+        return text;
+    }
     text += IntegerPart(d);
     const int lastPosition = d.exponent - static_cast<int>(d.digits.size()) + 1;
     if (lastPosition < 0) {

@@ -15,9 +15,10 @@ namespace gasflow::text {
 // "3E20"); no trailing zeros; "0" for zero. "NAN", "INF" and "-INF" for values
 // that are no finite number.
 std::string FormatGeneral(long double value, int digits, char separator);
-// The same text, its digits always taken from the value's full decimal
-// expansion: FormatGeneral takes them from 64-bit integers where those hold
-// them, and must give this text for every value.
+// The same text made the long way: its digits always taken from the value's
+// full decimal expansion and written one position at a time. FormatGeneral
+// takes them from 64-bit integers where those hold them and writes them in
+// runs, and must give this text for every value.
 std::string FormatGeneralByExpansion(long double value, int digits, char separator);
 
 // F(P, D): at most `precision` significant digits and `decimals` decimals,
