@@ -77,7 +77,7 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
         record.volume = work_.FlowResults.Volume;
         record.message.clear();
         if (findings_) {
-            record.warnings = findings_(work_, outcome.findings);
+            findings_(work_, outcome.findings, record.warnings);
         }
         return;
     case calc::RunStatus::Refused:
