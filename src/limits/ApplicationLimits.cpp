@@ -105,6 +105,9 @@ std::vector<Finding> CheckApplicationLimits(const LimitInputs& in, char separato
     const long double Re = r.Reynolds;
 
     std::vector<Finding> found;
+    // Room for the usual few at once: a calculation with its two corrections
+    // then takes one piece of storage for them, not one per finding.
+    found.reserve(4);
     if (gost8586) {
         if (d < BoreMinMm) {
             found.push_back(
