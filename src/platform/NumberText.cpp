@@ -701,6 +701,88 @@ char* WholeNumberText(char* buffer, long long n, char point) {
     return out;
 }
 
+// The shortest text of a value that is the nearest double of a decimal
+// N · 10^-k of at most 15 significant digits with k > 0 (a result rounded to
+// a few decimals, such as a flow rate), for 1e-7 <= |value| < 1e15. No two
+// decimals of 15 digits or fewer share their nearest double, so N without its
+// trailing zeros is the one shortest decimal that reads back as the value: the
+// digits std::to_chars finds. They are written in its notation, the fixed one
+// unless the scientific one is shorter; `point` is the decimal point. Returns
+// the end of the text in `buffer`, or nullptr for a value that is no such
+// decimal (and where double arithmetic is carried out in a wider type).
+char* ShortDecimalText(char* buffer, double value, char point) {
+#if FLT_EVAL_METHOD == 0
+    const double magnitude = std::fabs(value);
+    if (!(std::isgreaterequal(magnitude, 1e-7) && std::isless(magnitude, 1e15))) {
+        return nullptr;
+    }
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr double DigitsLimit = 1e15; // N of at most 15 digits
+    long long digits = 0;
+    int decimals = 0;
+    for (int k = 1; k <= 22; ++k) {
+        const double scaled = magnitude * PowersOfTen[k];
+        if (!(scaled < DigitsLimit)) {
+            return nullptr;
+        }
+        // The nearest N; the test is exact: N and 10^k are doubles exactly,
+        // and their quotient is rounded once, as the decimal's nearest double.
+        const auto n = static_cast<long long>(scaled + 0.5);
+        if (static_cast<double>(n) / PowersOfTen[k] == magnitude) {
+            digits = n;
+            decimals = k;
+            break;
+        }
+    }
+    while (digits != 0 && digits % 10 == 0) {
+        digits /= 10;
+        --decimals;
+    }
+    if (digits == 0 || decimals <= 0) {
+        return nullptr;
+    }
+    char text[20];
+    char* const textEnd = std::to_chars(text, text + sizeof text, digits).ptr;
+    const auto length = static_cast<int>(textEnd - text);
+    const int exponent = length - 1 - decimals; // of the first digit
+    const int fixedLength = exponent >= 0 ? length + 1 : length + 1 - exponent;
+    const int scientificLength = length + (length > 1 ? 1 : 0) + 4; // "e-07": |exponent| < 100
+    char* out = buffer;
+    if (value < 0) {
+        *out++ = '-';
+    }
+    if (fixedLength <= scientificLength) {
+        if (exponent >= 0) {
+            out = std::copy(text, text + exponent + 1, out);
+            *out++ = point;
+            return std::copy(text + exponent + 1, textEnd, out);
+        }
+        *out++ = '0';
+        *out++ = point;
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(text, textEnd, out);
+    }
+    *out++ = text[0];
+    if (length > 1) {
+        *out++ = point;
+        out = std::copy(text + 1, textEnd, out);
+    }
+    const int magnitudeOfExponent = exponent < 0 ? -exponent : exponent;
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    *out++ = static_cast<char>('0' + magnitudeOfExponent / 10);
+    *out++ = static_cast<char>('0' + magnitudeOfExponent % 10);
+    return out;
+#else
+    (void)buffer;
+    (void)value;
+    (void)point;
+    return nullptr;
+#endif
+}
+
 } // namespace
 
 void AppendShortestText(std::string& out, double value, char separator) {
@@ -718,6 +800,10 @@ void AppendShortestText(std::string& out, double value, char separator) {
     }
     // 32 characters hold the longest: a sign, 17 digits, a point and "e-308".
     char buffer[32];
+    if (char* const end = ShortDecimalText(buffer, value, separator)) {
+        out.append(buffer, end);
+        return;
+    }
     char* const end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     std::replace(buffer, end, '.', separator);
     out.append(buffer, end);

@@ -325,4 +325,70 @@ TEST(ShortestTextWholeNumbers, WritesWhatToCharsWrites) {
     }
 }
 
+// Values that are the nearest doubles of short decimals (a flow rate of six
+// decimals, a tenth) get their digits without the general search; every
+// value must still be written as std::to_chars writes it.
+void ExpectToCharsText(double value) {
+    ASSERT_EQ(ShortestText(value), ToCharsText(value)) << std::hexfloat << value;
+    std::string expected = ToCharsText(value);
+    std::replace(expected.begin(), expected.end(), '.', ',');
+    ASSERT_EQ(ShortestText(value, ','), expected);
+}
+
+TEST(ShortestTextShortDecimals, WritesWhatToCharsWrites) {
+    const double edges[] = {0.1,
+                            0.2,
+                            0.3,
+                            1e-7,
+                            1.5e-7,
+                            9.99e-8,
+                            1e-6,
+                            1e-5,
+                            1e-4,
+                            0.001,
+                            0.0012,
+                            0.01,
+                            3.331296,
+                            11992.666,
+                            0.5,
+                            999999999999999.9,
+                            99999999999999.99,
+                            123456789012345.6,
+                            1e15 - 0.5,
+                            1.7976931348623157e308,
+                            2.2250738585072014e-308,
+                            5e-324,
+                            0.30000000000000004,
+                            1.0000000000000002,
+                            4.35,
+                            2.675,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::infinity()};
+    for (const double value : edges) {
+        ExpectToCharsText(value);
+        ExpectToCharsText(-value);
+    }
+}
+
+TEST(ShortestTextShortDecimals, WritesWhatToCharsWritesForManyValues) {
+    std::mt19937_64 random(3331296);
+    for (int i = 0; i < 1000000; ++i) {
+        // A decimal of up to 16 digits and up to 22 decimals, read as a
+        // double; then a double of any bits near it.
+        const int length = 1 + static_cast<int>(random() % 16);
+        long long digits = static_cast<long long>(random() % 10000000000000000ULL);
+        for (int d = length; d < 16; ++d) {
+            digits /= 10;
+        }
+        const int decimals = static_cast<int>(random() % 23);
+        const double value =
+            static_cast<double>(digits) / std::pow(10.0, decimals) * (i % 3 == 0 ? -1 : 1);
+        ExpectToCharsText(value);
+        ExpectToCharsText(std::nextafter(value, 0.0));
+        const double any =
+            std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 100);
+        ExpectToCharsText(any);
+    }
+}
+
 } // namespace
