@@ -351,11 +351,25 @@ const char* RefusalText(Refusal refusal) {
 
 RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
     RunOutcome outcome;
+    RunCalculation(state, options, outcome);
+    return outcome;
+}
+
+void RunCalculation(CalcState& state, const RunOptions& options, RunOutcome& outcome) {
+    // The outcome of a run before: everything back to a fresh outcome's
+    // values but the findings, which are written over below (or emptied).
+    outcome.status = RunStatus::Ok;
+    outcome.refusal = Refusal::None;
+    outcome.message.clear();
+    outcome.methodMessage.clear();
+    outcome.unreadableSelection.clear();
+    outcome.error = nullptr;
     if (!state.ParamFileOpen) {
         outcome.status = RunStatus::Refused;
         outcome.refusal = Refusal::NoParamFile;
         outcome.message = RefusalText(outcome.refusal);
-        return outcome;
+        outcome.findings.clear();
+        return;
     }
     try {
         // Everything that can refuse the inputs happens before any change. A
@@ -400,12 +414,13 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
         if (outcome.refusal != Refusal::None) {
             outcome.status = RunStatus::Refused;
             outcome.message = RefusalText(outcome.refusal);
+            outcome.findings.clear();
         } else {
-            outcome.findings = limits::CheckApplicationLimits(
-                {state.FlowResults, state.FlowInputs.TappingKind,
-                 static_cast<std::uint8_t>(s.standard), state.RunValues.DiffPressure,
-                 state.RunValues.Pressure},
-                options.findingTexts ? options.separator : '\0');
+            limits::CheckApplicationLimits({state.FlowResults, state.FlowInputs.TappingKind,
+                                            static_cast<std::uint8_t>(s.standard),
+                                            state.RunValues.DiffPressure, state.RunValues.Pressure},
+                                           options.findingTexts ? options.separator : '\0',
+                                           outcome.findings);
         }
         state.ResultsTable.volume =
             text::FormatGeneral(state.FlowResults.Volume, 8, options.separator);
@@ -418,8 +433,8 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
         outcome.refusal = Refusal::None;
         outcome.message = e.what();
         outcome.error = std::current_exception();
+        outcome.findings.clear();
     }
-    return outcome;
 }
 
 const std::string& ShownMessage(const RunOutcome& outcome) {

@@ -114,6 +114,10 @@ struct RunOutcome {
 //   and the results checked against the limits of application (findings).
 // Errors other than gasflow::Error (std::bad_alloc) propagate.
 RunOutcome RunCalculation(CalcState& state, const RunOptions& options);
+// The same run with its outcome written over `outcome` (the outcome of a run
+// before, whose findings keep their storage): an archive's records run one
+// after another.
+void RunCalculation(CalcState& state, const RunOptions& options, RunOutcome& outcome);
 
 // The reason code of an outcome for scripts: "no-param-file", "zero-pressure",
 // "zero-temperature", "zero-density", "method-failed", "zero-dp", "zero-bore",
