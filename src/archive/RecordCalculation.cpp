@@ -65,7 +65,8 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
     calc::ResetRunRecords(work_);
     work_.ResultsTable.volume.clear();
 
-    const calc::RunOutcome outcome = calc::RunCalculation(work_, options_);
+    calc::RunCalculation(work_, options_, outcome_);
+    const calc::RunOutcome& outcome = outcome_;
 
     record.volumeText = work_.ResultsTable.volume;
     const char* reason = calc::ReasonCode(outcome);

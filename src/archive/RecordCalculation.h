@@ -41,6 +41,7 @@ private:
     FindingCodes findings_;
     calc::CalcState work_;
     calc::RunOptions options_; // the same for every record, made once
+    calc::RunOutcome outcome_; // the last record's, written over by the next
 };
 
 } // namespace gasflow::archive
