@@ -325,7 +325,9 @@ void ArchiveReader::Place(ArchiveRecord& record) {
     }
 }
 
-bool ArchiveReader::Next(ArchiveRecord& record) {
+// Reads lines until the record at the front of the queue has its interval;
+// false when no record is left.
+bool ArchiveReader::FillQueue() {
     while (queue_.Empty() || openIndex_ == 0) {
         if (ended_) {
             break;
@@ -342,7 +344,11 @@ bool ArchiveReader::Next(ArchiveRecord& record) {
         ReadRecord(bytes_, read);
         Place(read);
     }
-    if (queue_.Empty()) {
+    return !queue_.Empty();
+}
+
+bool ArchiveReader::Next(ArchiveRecord& record) {
+    if (!FillQueue()) {
         return false;
     }
     // Copied, not moved: both the caller's record and the slot keep the
@@ -353,6 +359,15 @@ bool ArchiveReader::Next(ArchiveRecord& record) {
         --openIndex_;
     }
     return true;
+}
+
+bool ArchiveReader::NextKeepingWarnings(ArchiveRecord& record) {
+    // The warnings step aside while the record is copied (a record read has
+    // none) and come back.
+    std::vector<std::string> warnings = std::move(record.warnings);
+    const bool read = Next(record);
+    record.warnings = std::move(warnings);
+    return read;
 }
 
 } // namespace gasflow::archive

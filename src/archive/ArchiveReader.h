@@ -53,11 +53,17 @@ public:
     // its reason and message. Empty lines are skipped. Throws ArchiveError
     // when reading the file fails before its end.
     bool Next(ArchiveRecord& record);
+    // The same with the record's warnings left as the caller had them: for a
+    // caller that writes the warnings of every record itself (the job's
+    // calculation), so that their strings keep their storage from record to
+    // record and are freed, if at all, where they are written.
+    bool NextKeepingWarnings(ArchiveRecord& record);
 
     // Bytes of the file consumed so far.
     std::uint64_t BytesRead() const { return bytesRead_; }
 
 private:
+    bool FillQueue();
     bool ReadLine(std::string& line);
     void ReadRecord(const std::string& bytes, ArchiveRecord& record);
     void ReadNumbers(ArchiveRecord& record);

@@ -79,6 +79,8 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
         record.message.clear();
         if (findings_) {
             findings_(work_, outcome.findings, record.warnings);
+        } else {
+            record.warnings.clear();
         }
         return;
     case calc::RunStatus::Refused:
@@ -88,6 +90,7 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
         record.status = RecordStatus::Error;
         break;
     }
+    record.warnings.clear();
     // The method's own text is what the user sees when it refuses.
     record.message = "Строка " + std::to_string(record.line) + ": " + calc::ShownMessage(outcome);
 }

@@ -32,7 +32,8 @@ public:
     RecordCalculator(const calc::CalcState& base, char separator, FindingCodes findings);
 
     // Fills the outcome of a record that was read (readFault false): status,
-    // reason, message, qc, volume, volumeText and warnings. Writes no file.
+    // reason, message, qc, volume, volumeText and warnings (written over the
+    // ones the record holds; none but for Ok). Writes no file.
     void Compute(ArchiveRecord& record);
 
 private:
