@@ -103,7 +103,8 @@ void AppendCsvWarnings(std::string& line, const std::vector<std::string>& warnin
 
 void AppendInteger(std::string& line, long long value) {
     char digits[24];
-    line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // A column's heading in the CSV output: the heading with the key that names

@@ -794,19 +794,20 @@ void AppendShortestText(std::string& out, double value, char separator) {
         const auto whole = static_cast<long long>(value);
         if (static_cast<double>(whole) == value) {
             char buffer[32];
-            out.append(buffer, WholeNumberText(buffer, whole, separator));
+            const char* const end = WholeNumberText(buffer, whole, separator);
+            out.append(buffer, static_cast<std::size_t>(end - buffer));
             return;
         }
     }
     // 32 characters hold the longest: a sign, 17 digits, a point and "e-308".
     char buffer[32];
     if (char* const end = ShortDecimalText(buffer, value, separator)) {
-        out.append(buffer, end);
+        out.append(buffer, static_cast<std::size_t>(end - buffer));
         return;
     }
     char* const end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     std::replace(buffer, end, '.', separator);
-    out.append(buffer, end);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 } // namespace gasflow::text
