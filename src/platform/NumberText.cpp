@@ -233,7 +233,7 @@ std::optional<Decimal> RoundedDecimalShort(long double magnitude, int keep) {
     const long double fraction = std::frexp(magnitude, &binaryExponent);
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, mantissaBits));
     // 2^(b-1) <= v < 2^b: the decimal exponent is floor((b-1) · log10 2) or one more
-    // (78913 / 2^18 is log10 2 to within 2^-23).
+    // (78913 / 2^18 is log10 2 to within 10^-6; the loop below corrects a miss).
     const int exponentFloor = binaryExponent - 1;
     int exponent = exponentFloor >= 0 ? (exponentFloor * 78913) >> 18
                                       : -((-exponentFloor * 78913 + 262143) >> 18);
