@@ -23,23 +23,25 @@ constexpr ColumnSlot ColumnSlots[] = {
 // The index of "с" (seconds) in the list of period units.
 constexpr double PeriodInSeconds = 2.0;
 
+// The slots a record sets, each from the record or, where the record gives
+// no value, from `base`: a vector that equals `base` elsewhere then equals
+// RecordVector(base, record).
+void RestoreRecordSlots(state::ParamVectorType& vector, const state::ParamVectorType& base,
+                        const ArchiveRecord& record) {
+    for (const ColumnSlot& cs : ColumnSlots) {
+        vector[cs.stateSlot] = record.Has(cs.column) ? record.Value(cs.column) : base[cs.stateSlot];
+    }
+    vector[slot::Period] = record.interval;
+    vector[slot::PeriodUnit] = PeriodInSeconds;
+}
+
 } // namespace
 
 state::ParamVectorType RecordVector(const state::ParamVectorType& base,
                                     const ArchiveRecord& record) {
     state::ParamVectorType vector = base;
-    PutRecordValues(vector, record);
+    RestoreRecordSlots(vector, base, record);
     return vector;
-}
-
-void PutRecordValues(state::ParamVectorType& vector, const ArchiveRecord& record) {
-    for (const ColumnSlot& cs : ColumnSlots) {
-        if (record.Has(cs.column)) {
-            vector[cs.stateSlot] = record.Value(cs.column);
-        }
-    }
-    vector[slot::Period] = record.interval;
-    vector[slot::PeriodUnit] = PeriodInSeconds;
 }
 
 RecordCalculator::RecordCalculator(const calc::CalcState& base, char separator,
@@ -57,10 +59,11 @@ RecordCalculator::RecordCalculator(const calc::CalcState& base, char separator,
 void RecordCalculator::Compute(ArchiveRecord& record) {
     // Every record starts from the records of a freshly opened parameter
     // file, as gasflow-calc computes a file: nothing of the record before,
-    // nor of any calculation made on the base state, carries over. Of the
-    // results table only the volume text is read, so only it is emptied.
-    work_.ParamVector = base_.ParamVector;
-    PutRecordValues(work_.ParamVector, record);
+    // nor of any calculation made on the base state, carries over. A run
+    // reads the vector and never writes it, so only the slots a record sets
+    // differ from the base's; of the results table only the volume text is
+    // read, so only it is emptied.
+    RestoreRecordSlots(work_.ParamVector, base_.ParamVector, record);
     work_.ParamFileOpen = base_.ParamFileOpen;
     calc::ResetRunRecords(work_);
     work_.ResultsTable.volume.clear();

@@ -17,8 +17,6 @@ namespace gasflow::archive {
 // slot 12 := the interval, slot 19 := 2 (seconds).
 state::ParamVectorType RecordVector(const state::ParamVectorType& base,
                                     const ArchiveRecord& record);
-// The same slots of `vector` set from `record` in place.
-void PutRecordValues(state::ParamVectorType& vector, const ArchiveRecord& record);
 
 // Computes records over one parameter file; one calculator per thread (it
 // keeps a working state of its own), any number over the same base state.

@@ -16,6 +16,7 @@
 #include "support/CaseNames.h"
 #include "support/TestFolder.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -547,6 +548,13 @@ TEST_F(RunTest, AnOutcomeWrittenOverIsTheOutcomeOfTheLastRun) {
         CalcState fresh = S;
         const RunOutcome expected = RunCalculation(fresh, options);
         RunCalculation(S, options, reused);
+        // A run reads the vector and never writes it (an archive's records
+        // set only their own slots over it); compared bit by bit, NaN included.
+        CalcState loaded;
+        LoadReference(loaded.ParamVector, 1, 10);
+        run.change(loaded);
+        EXPECT_EQ(
+            std::memcmp(S.ParamVector.data(), loaded.ParamVector.data(), sizeof S.ParamVector), 0);
         EXPECT_EQ(reused.status, expected.status);
         EXPECT_EQ(reused.refusal, expected.refusal);
         EXPECT_EQ(reused.message, expected.message);
