@@ -23,11 +23,13 @@ std::atomic<int> InjectedThreadLimit{-1};
 // Records per piece of work that one thread takes at a time.
 constexpr std::size_t ChunkRecords = 64;
 
-// Reads up to `count` records into `batch`; false when none was left.
+// Reads up to `count` records into `batch`; false when none was left. The
+// records keep the warnings of the batch before: the calculation writes every
+// record's warnings (BatchCompute::Work).
 bool ReadBatch(ArchiveReader& reader, std::vector<ArchiveRecord>& batch, std::size_t count) {
     batch.resize(count);
     std::size_t n = 0;
-    while (n < count && reader.Next(batch[n])) {
+    while (n < count && reader.NextKeepingWarnings(batch[n])) {
         ++n;
     }
     batch.resize(n);
@@ -91,6 +93,8 @@ private:
             for (std::size_t i = begin; i < end; ++i) {
                 if (!batch[i].readFault) {
                     calculator.Compute(batch[i]);
+                } else {
+                    batch[i].warnings.clear(); // of the record the batch held before
                 }
             }
         }

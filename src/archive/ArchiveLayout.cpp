@@ -127,10 +127,21 @@ char DetectDelimiter(std::string_view headerLine) {
 }
 
 void SplitFields(std::string_view line, char delimiter, std::vector<std::string>& fields) {
-    fields.clear();
+    // The strings of `fields` are written over in place and the ones left
+    // over dropped at the end: a line of as many fields as the one before
+    // takes no new storage.
+    std::size_t count = 0;
+    const auto nextField = [&fields, &count]() -> std::string& {
+        if (count == fields.size()) {
+            fields.emplace_back();
+        }
+        std::string& field = fields[count++];
+        field.clear();
+        return field;
+    };
     std::size_t i = 0;
     while (true) {
-        std::string field;
+        std::string& field = nextField();
         // A quoted field: the quotes may stand after blanks.
         std::size_t start = i;
         while (start < line.size() && line[start] == ' ') {
@@ -161,16 +172,16 @@ void SplitFields(std::string_view line, char delimiter, std::vector<std::string>
             field.assign(line.substr(i, stop - i));
             i = stop;
         }
-        fields.push_back(std::move(field));
         if (i >= line.size()) {
             break;
         }
         ++i; // the delimiter
         if (i == line.size()) {
-            fields.emplace_back();
+            nextField();
             break;
         }
     }
+    fields.resize(count);
 }
 
 ArchiveLayout ParseHeader(std::string_view headerUtf8, Encoding encoding) {

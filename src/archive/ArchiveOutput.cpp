@@ -4,16 +4,27 @@
 #include "platform/JsonText.h"
 #include "platform/NumberText.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace gasflow::archive {
 
 namespace {
 
+// True when the text holds the delimiter, a quote or a line end (CsvField quotes it).
+bool NeedsQuotes(std::string_view text) {
+    for (const char c : text) {
+        if (c == ';' || c == '"' || c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A CSV field: in double quotes (with inner quotes doubled) when it holds
 // the delimiter, a quote or a line end.
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
+    if (!NeedsQuotes(text)) {
         return std::string(text);
     }
     std::string quoted = "\"";
@@ -27,36 +38,79 @@ std::string CsvField(std::string_view text) {
     return quoted;
 }
 
-// A number field as read, with its decimal point written as `separator`.
-std::string InputAsRead(const ArchiveRecord& record, Column column, char separator) {
-    std::string text = record.texts[static_cast<int>(column)];
-    if (record.Has(column) && column != Column::Time) {
-        for (char& c : text) {
-            if (c == '.' || c == ',') {
-                c = separator;
-            }
-        }
-    }
-    return text;
-}
-
-std::string TimeText(const ArchiveRecord& record) {
-    return record.time ? FormatWallTime(*record.time)
-                       : record.texts[static_cast<int>(Column::Time)];
-}
-
-// A column's heading in the CSV output: the heading with the key that names
-// the column in an archive's header, "Азот, % (n2)".
-std::string CsvHeading(Column column) {
-    return std::string(ColumnHeading(column)) + " (" + ColumnKey(column) + ")";
-}
-
 std::string JoinedWarnings(const std::vector<std::string>& warnings) {
     std::string joined;
     for (const std::string& w : warnings) {
         joined += (joined.empty() ? "" : " ") + w;
     }
     return joined;
+}
+
+// CsvField(text) appended to `line`.
+void AppendCsvField(std::string& line, std::string_view text) {
+    if (!NeedsQuotes(text)) {
+        line.append(text);
+        return;
+    }
+    line += CsvField(text);
+}
+
+// A number field as read, with its decimal point written as `separator`,
+// appended to `line` as a CSV field; `scratch` holds the rewritten text.
+void AppendInputAsRead(std::string& line, const ArchiveRecord& record, Column column,
+                       char separator, std::string& scratch) {
+    const std::string& text = record.texts[static_cast<int>(column)];
+    if (!record.Has(column) || column == Column::Time ||
+        text.find_first_of(".,") == std::string::npos) {
+        AppendCsvField(line, text);
+        return;
+    }
+    scratch = text;
+    for (char& c : scratch) {
+        if (c == '.' || c == ',') {
+            c = separator;
+        }
+    }
+    AppendCsvField(line, scratch);
+}
+
+// The record's time as written (no text of it needs quotes), or its field as read.
+void AppendCsvTime(std::string& line, const ArchiveRecord& record) {
+    if (record.time) {
+        AppendWallTime(line, *record.time);
+    } else {
+        AppendCsvField(line, record.texts[static_cast<int>(Column::Time)]);
+    }
+}
+
+// The codes joined by spaces, as a CSV field.
+void AppendCsvWarnings(std::string& line, const std::vector<std::string>& warnings) {
+    bool quoted = false;
+    for (const std::string& w : warnings) {
+        quoted = quoted || NeedsQuotes(w);
+    }
+    if (quoted) {
+        line += CsvField(JoinedWarnings(warnings));
+        return;
+    }
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        if (i > 0) {
+            line += ' ';
+        }
+        line += warnings[i];
+    }
+}
+
+void AppendInteger(std::string& line, long long value) {
+    char digits[24];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// A column's heading in the CSV output: the heading with the key that names
+// the column in an archive's header, "Азот, % (n2)".
+std::string CsvHeading(Column column) {
+    return std::string(ColumnHeading(column)) + " (" + ColumnKey(column) + ")";
 }
 
 std::string JsonTimeOrNull(const std::optional<WallSeconds>& time) {
@@ -114,47 +168,58 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
     std::string& line = line_;
     line.clear();
     if (format_ == OutputFormat::Csv) {
-        line += std::to_string(record.line);
+        AppendInteger(line, record.line);
         line += ';';
-        line += CsvField(TimeText(record));
+        AppendCsvTime(line, record);
         line += ';';
         if (record.inTimeline) {
-            line += text::ShortestText(record.interval, separator_);
+            text::AppendShortestText(line, record.interval, separator_);
         }
         for (int i = 1; i < ColumnCount; ++i) {
             if (layout_.fieldOf[i] >= 0) {
                 line += ';';
-                line += CsvField(InputAsRead(record, static_cast<Column>(i), separator_));
+                AppendInputAsRead(line, record, static_cast<Column>(i), separator_, scratch_);
             }
         }
         line += ';';
         line += StatusCode(record.status);
         line += ';';
-        line += CsvField(record.reason);
+        AppendCsvField(line, record.reason);
         line += ';';
-        line += CsvField(record.message);
+        AppendCsvField(line, record.message);
         line += ';';
         if (ok) {
-            line += text::ShortestText(record.qc, separator_);
+            text::AppendShortestText(line, record.qc, separator_);
         }
         line += ';';
         if (computed) {
-            line += CsvField(record.volumeText);
+            AppendCsvField(line, record.volumeText);
         }
         line += ';';
-        line += SumText(cumulative, cumulativeDecimals_, separator_);
+        AppendSumText(line, cumulative, cumulativeDecimals_, separator_);
         line += ';';
-        line += CsvField(JoinedWarnings(record.warnings));
+        AppendCsvWarnings(line, record.warnings);
         line += "\r\n";
         out_.write(line.data(), static_cast<std::streamsize>(line.size()));
         return;
     }
     line += "{\"line\": ";
-    line += std::to_string(record.line);
+    AppendInteger(line, record.line);
     line += ", \"time\": ";
-    line += JsonTimeOrNull(record.time);
+    if (record.time) {
+        // A time's text has nothing to escape.
+        line += '"';
+        AppendWallTime(line, *record.time);
+        line += '"';
+    } else {
+        line += "null";
+    }
     line += ", \"interval\": ";
-    line += record.inTimeline ? text::ShortestText(record.interval) : "null";
+    if (record.inTimeline) {
+        text::AppendShortestText(line, record.interval);
+    } else {
+        line += "null";
+    }
     line += ", \"inputs\": {";
     bool first = true;
     for (int i = 1; i < ColumnCount; ++i) {
@@ -181,7 +246,11 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
         text::AppendJsonString(line, record.message);
     }
     line += ", \"qc\": ";
-    line += ok ? text::ShortestText(record.qc) : "null";
+    if (ok) {
+        text::AppendShortestText(line, record.qc);
+    } else {
+        line += "null";
+    }
     line += ", \"volume\": ";
     if (computed) {
         text::AppendJsonString(line, record.volumeText);
@@ -189,7 +258,7 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
         line += "null";
     }
     line += ", \"cumulative\": ";
-    line += SumText(cumulative, cumulativeDecimals_, '.');
+    AppendSumText(line, cumulative, cumulativeDecimals_, '.');
     line += ", \"warnings\": [";
     for (std::size_t i = 0; i < record.warnings.size(); ++i) {
         line += i ? ", " : "";

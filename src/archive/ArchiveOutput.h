@@ -48,6 +48,7 @@ private:
     char separator_;
     int cumulativeDecimals_ = 0; // of the volumes summed into the cumulative volume
     std::string line_;           // the record's line, reused from record to record
+    std::string scratch_;        // a field's text rewritten for the line, reused too
 };
 
 // Volume sums (the cumulative volume, the rows, the totals) are written with

@@ -42,6 +42,27 @@ const char* StatusCode(RecordStatus status) {
     return "error";
 }
 
+ArchiveRecord& RecordQueue::PushBack() {
+    if (count_ == slots_.size()) {
+        // Full: the records move in order into twice the slots.
+        std::vector<ArchiveRecord> grown(std::max<std::size_t>(16, 2 * slots_.size()));
+        for (std::size_t i = 0; i < count_; ++i) {
+            grown[i] = std::move((*this)[i]);
+        }
+        slots_ = std::move(grown);
+        front_ = 0;
+    }
+    ArchiveRecord& record = slots_[(front_ + count_) % slots_.size()];
+    ++count_;
+    record.Reset();
+    return record;
+}
+
+void RecordQueue::PopFront() {
+    front_ = (front_ + 1) % slots_.size();
+    --count_;
+}
+
 ArchiveReader::ArchiveReader(std::istream& in, double lastInterval)
     : in_(in), lastInterval_(lastInterval) {
     std::string header;
@@ -87,8 +108,21 @@ bool ArchiveReader::ReadLine(std::string& line) {
     bool newline = false;
     char piece[4096];
     for (;;) {
-        in_.get(piece, sizeof piece, '\n');
-        const auto count = static_cast<std::size_t>(in_.gcount());
+        // getline stops after the line feed (counted, not stored), at the end
+        // of the file, or with failbit when the piece is full first.
+        in_.getline(piece, sizeof piece, '\n');
+        auto count = static_cast<std::size_t>(in_.gcount());
+        if (in_.bad()) {
+            // A read that failed is no end of the archive: the job stops.
+            throw ArchiveError("Архив не дочитан: ошибка чтения после строки " +
+                               std::to_string(lineNumber_));
+        }
+        const bool atEnd = in_.eof();
+        const bool pieceFull = in_.fail() && !atEnd;
+        if (!atEnd && !pieceFull) {
+            newline = true;
+            --count;
+        }
         length += count;
         if (!lineTooLong_ && line.size() + count > MaxLineBytes) {
             lineTooLong_ = true;
@@ -97,22 +131,10 @@ bool ArchiveReader::ReadLine(std::string& line) {
         if (!lineTooLong_) {
             line.append(piece, count);
         }
-        if (in_.bad()) {
-            // A read that failed is no end of the archive: the job stops.
-            throw ArchiveError("Архив не дочитан: ошибка чтения после строки " +
-                               std::to_string(lineNumber_));
-        }
-        if (in_.eof()) {
+        if (newline || atEnd) {
             break;
         }
-        if (in_.fail()) {
-            in_.clear(); // nothing before the line feed
-        }
-        if (in_.peek() == '\n') {
-            in_.ignore();
-            newline = true;
-            break;
-        }
+        in_.clear(); // the line goes on past the piece
     }
     if (length == 0 && !newline) {
         return false;
@@ -175,7 +197,6 @@ void ArchiveReader::ReadNumbers(ArchiveRecord& record) {
 }
 
 void ArchiveReader::ReadRecord(const std::string& bytes, ArchiveRecord& record) {
-    record = ArchiveRecord{};
     record.line = lineNumber_;
     if (lineTooLong_) {
         Fault(record, "line-too-long",
@@ -208,7 +229,7 @@ void ArchiveReader::ReadRecord(const std::string& bytes, ArchiveRecord& record) 
             continue;
         }
         if (field < static_cast<int>(fields_.size())) {
-            record.texts[i] = std::string(TrimBlanks(fields_[field]));
+            record.texts[i].assign(TrimBlanks(fields_[field]));
         }
         if (record.texts[i].empty() && IsRequired(c)) {
             Fault(record, "missing-field", "нет значения в поле " + ColumnTitle(c));
@@ -296,42 +317,57 @@ void ArchiveReader::Place(ArchiveRecord& record) {
         if (record.Has(Column::Period)) {
             record.interval = record.Value(Column::Period);
         } else {
-            openIndex_ = static_cast<long>(queue_.size());
+            openIndex_ = static_cast<long>(queue_.Size()) - 1;
         }
     }
-    queue_.push_back(std::move(record));
-    if (openIndex_ >= 0 && queue_.size() > QueueLimit) {
+    if (openIndex_ >= 0 && queue_.Size() > QueueLimit) {
         CloseOpenByLookingAhead();
     }
 }
 
-bool ArchiveReader::Next(ArchiveRecord& record) {
-    std::string bytes;
-    while (queue_.empty() || openIndex_ == 0) {
+// Reads lines until the record at the front of the queue has its interval;
+// false when no record is left.
+bool ArchiveReader::FillQueue() {
+    while (queue_.Empty() || openIndex_ == 0) {
         if (ended_) {
             break;
         }
-        if (!ReadLine(bytes)) {
+        if (!ReadLine(bytes_)) {
             ended_ = true;
             CloseOpen(lastInterval_);
             break;
         }
-        if (TrimBlanks(bytes).empty() && !lineTooLong_) {
+        if (TrimBlanks(bytes_).empty() && !lineTooLong_) {
             continue;
         }
-        ArchiveRecord read;
-        ReadRecord(bytes, read);
+        ArchiveRecord& read = queue_.PushBack();
+        ReadRecord(bytes_, read);
         Place(read);
     }
-    if (queue_.empty()) {
+    return !queue_.Empty();
+}
+
+bool ArchiveReader::Next(ArchiveRecord& record) {
+    if (!FillQueue()) {
         return false;
     }
-    record = std::move(queue_.front());
-    queue_.pop_front();
+    // Copied, not moved: both the caller's record and the slot keep the
+    // storage of their texts.
+    record = queue_.Front();
+    queue_.PopFront();
     if (openIndex_ >= 0) {
         --openIndex_;
     }
     return true;
+}
+
+bool ArchiveReader::NextKeepingWarnings(ArchiveRecord& record) {
+    // The warnings step aside while the record is copied (a record read has
+    // none) and come back.
+    std::vector<std::string> warnings = std::move(record.warnings);
+    const bool read = Next(record);
+    record.warnings = std::move(warnings);
+    return read;
 }
 
 } // namespace gasflow::archive

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <istream>
 #include <string>
 #include <vector>
@@ -20,6 +19,24 @@ namespace gasflow::archive {
 // Bytes a line may have; a longer line is skipped to its end without being
 // held whole and comes as a faulty record ("line-too-long").
 inline constexpr std::size_t MaxLineBytes = std::size_t{1} << 20;
+
+// Records in file order, kept in slots that serve again: a slot freed at the
+// front takes a later record with the storage its texts already have.
+class RecordQueue {
+public:
+    bool Empty() const { return count_ == 0; }
+    std::size_t Size() const { return count_; }
+    ArchiveRecord& operator[](std::size_t i) { return slots_[(front_ + i) % slots_.size()]; }
+    ArchiveRecord& Front() { return slots_[front_]; }
+    // A new record at the back, reset to nothing read.
+    ArchiveRecord& PushBack();
+    void PopFront();
+
+private:
+    std::vector<ArchiveRecord> slots_;
+    std::size_t front_ = 0;
+    std::size_t count_ = 0;
+};
 
 class ArchiveReader {
 public:
@@ -36,16 +53,22 @@ public:
     // its reason and message. Empty lines are skipped. Throws ArchiveError
     // when reading the file fails before its end.
     bool Next(ArchiveRecord& record);
+    // The same with the record's warnings left as the caller had them: for a
+    // caller that writes the warnings of every record itself (the job's
+    // calculation), so that their strings keep their storage from record to
+    // record and are freed, if at all, where they are written.
+    bool NextKeepingWarnings(ArchiveRecord& record);
 
     // Bytes of the file consumed so far.
     std::uint64_t BytesRead() const { return bytesRead_; }
 
 private:
+    bool FillQueue();
     bool ReadLine(std::string& line);
     void ReadRecord(const std::string& bytes, ArchiveRecord& record);
     void ReadNumbers(ArchiveRecord& record);
     void Fault(ArchiveRecord& record, const char* reason, const std::string& message);
-    void Place(ArchiveRecord& record);
+    void Place(ArchiveRecord& record); // the record at the back of the queue
     void CloseOpen(double interval);
     void CloseOpenByLookingAhead();
 
@@ -57,6 +80,7 @@ private:
     std::uint64_t bytesRead_ = 0;
     bool lineTooLong_ = false;     // the line last read passed MaxLineBytes
     std::uint64_t lineLength_ = 0; // its length in bytes
+    std::string bytes_;            // the line last read, reused from line to line
     std::vector<std::string> fields_;
     std::string converted_; // a Windows-1251 line in UTF-8, reused from line to line
 
@@ -65,7 +89,7 @@ private:
     // it. When these grow past a few thousand, the reader looks ahead in the
     // file for the next time instead (on a stream that can seek), so that a
     // long run of unreadable lines does not fill the memory.
-    std::deque<ArchiveRecord> queue_;
+    RecordQueue queue_;
     long openIndex_ = -1;
     std::optional<WallSeconds> lastTime_;
     long long lastTimeLine_ = 0;

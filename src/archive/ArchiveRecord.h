@@ -54,9 +54,35 @@ struct ArchiveRecord {
     // Codes of the limits-of-application findings on the computed record.
     std::vector<std::string> warnings;
 
+    // Back to the record of nothing read (ArchiveRecord{}), its texts keeping
+    // their storage for the next line.
+    void Reset();
+
     bool Excluded() const { return status != RecordStatus::Ok; }
     bool Has(Column column) const { return given[static_cast<int>(column)]; }
     double Value(Column column) const { return values[static_cast<int>(column)]; }
+
+    friend bool operator==(const ArchiveRecord&, const ArchiveRecord&) = default;
 };
+
+inline void ArchiveRecord::Reset() {
+    line = 0;
+    time.reset();
+    inTimeline = false;
+    interval = 0;
+    for (std::string& text : texts) {
+        text.clear();
+    }
+    values.fill(0);
+    given.fill(false);
+    readFault = false;
+    status = RecordStatus::Ok;
+    reason.clear();
+    message.clear();
+    qc = 0;
+    volume = 0;
+    volumeText.clear();
+    warnings.clear();
+}
 
 } // namespace gasflow::archive

@@ -2,14 +2,14 @@
 
 namespace gasflow::archive {
 
-std::vector<std::string> ApplicationLimitCodes(const calc::CalcState&,
-                                               const std::vector<limits::Finding>& findings) {
-    std::vector<std::string> codes;
-    codes.reserve(findings.size());
-    for (const limits::Finding& finding : findings) {
-        codes.push_back(finding.code);
+void ApplicationLimitCodes(const calc::CalcState&, const std::vector<limits::Finding>& findings,
+                           std::vector<std::string>& codes) {
+    // Assigned over the strings there are: a code no longer than the one
+    // before takes no new storage.
+    codes.resize(findings.size());
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        codes[i] = findings[i].code;
     }
-    return codes;
 }
 
 } // namespace gasflow::archive

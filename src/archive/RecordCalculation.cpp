@@ -23,18 +23,24 @@ constexpr ColumnSlot ColumnSlots[] = {
 // The index of "с" (seconds) in the list of period units.
 constexpr double PeriodInSeconds = 2.0;
 
+// The slots a record sets, each from the record or, where the record gives
+// no value, from `base`: a vector that equals `base` elsewhere then equals
+// RecordVector(base, record).
+void RestoreRecordSlots(state::ParamVectorType& vector, const state::ParamVectorType& base,
+                        const ArchiveRecord& record) {
+    for (const ColumnSlot& cs : ColumnSlots) {
+        vector[cs.stateSlot] = record.Has(cs.column) ? record.Value(cs.column) : base[cs.stateSlot];
+    }
+    vector[slot::Period] = record.interval;
+    vector[slot::PeriodUnit] = PeriodInSeconds;
+}
+
 } // namespace
 
 state::ParamVectorType RecordVector(const state::ParamVectorType& base,
                                     const ArchiveRecord& record) {
     state::ParamVectorType vector = base;
-    for (const ColumnSlot& cs : ColumnSlots) {
-        if (record.Has(cs.column)) {
-            vector[cs.stateSlot] = record.Value(cs.column);
-        }
-    }
-    vector[slot::Period] = record.interval;
-    vector[slot::PeriodUnit] = PeriodInSeconds;
+    RestoreRecordSlots(vector, base, record);
     return vector;
 }
 
@@ -49,6 +55,7 @@ RecordCalculator::RecordCalculator(const calc::CalcState& base, char separator,
     options_.writeListings = false;
     options_.showResults = false;
     options_.findingTexts = false;
+    options_.stampTime = false;
     // The method's text is kept in the outcome; nothing else shows it here.
     options_.reportMethodError = [](const std::string&) {};
 }
@@ -56,12 +63,19 @@ RecordCalculator::RecordCalculator(const calc::CalcState& base, char separator,
 void RecordCalculator::Compute(ArchiveRecord& record) {
     // Every record starts from the records of a freshly opened parameter
     // file, as gasflow-calc computes a file: nothing of the record before,
-    // nor of any calculation made on the base state, carries over.
-    work_.ParamVector = RecordVector(base_.ParamVector, record);
+    // nor of any calculation made on the base state, carries over (the kept
+    // terms of the plate and the gas are the values that the record's own
+    // inputs give, bit for bit). A run
+    // reads the vector and never writes it, so only the slots a record sets
+    // differ from the base's; of the results table only the volume text is
+    // read, so only it is emptied.
+    RestoreRecordSlots(work_.ParamVector, base_.ParamVector, record);
     work_.ParamFileOpen = base_.ParamFileOpen;
-    calc::ResetRunState(work_);
+    calc::ResetRunRecords(work_);
+    work_.ResultsTable.volume.clear();
 
-    const calc::RunOutcome outcome = calc::RunCalculation(work_, options_);
+    calc::RunCalculation(work_, options_, outcome_);
+    const calc::RunOutcome& outcome = outcome_;
 
     record.volumeText = work_.ResultsTable.volume;
     const char* reason = calc::ReasonCode(outcome);
@@ -73,7 +87,9 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
         record.volume = work_.FlowResults.Volume;
         record.message.clear();
         if (findings_) {
-            record.warnings = findings_(work_, outcome.findings);
+            findings_(work_, outcome.findings, record.warnings);
+        } else {
+            record.warnings.clear();
         }
         return;
     case calc::RunStatus::Refused:
@@ -83,6 +99,7 @@ void RecordCalculator::Compute(ArchiveRecord& record) {
         record.status = RecordStatus::Error;
         break;
     }
+    record.warnings.clear();
     // The method's own text is what the user sees when it refuses.
     record.message = "Строка " + std::to_string(record.line) + ": " + calc::ShownMessage(outcome);
 }

@@ -32,7 +32,8 @@ public:
     RecordCalculator(const calc::CalcState& base, char separator, FindingCodes findings);
 
     // Fills the outcome of a record that was read (readFault false): status,
-    // reason, message, qc, volume, volumeText and warnings. Writes no file.
+    // reason, message, qc, volume, volumeText and warnings (written over the
+    // ones the record holds; none but for Ok). Writes no file.
     void Compute(ArchiveRecord& record);
 
 private:
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<flow::GeometryTermsMemo> geometry_;
     std::unique_ptr<gas::StandardGasMemo> gas_; // the terms of the records' gas
     calc::RunOptions options_;                  // the same for every record, made once
+    calc::RunOutcome outcome_;                  // the last record's, written over by the next
 };
 
 } // namespace gasflow::archive

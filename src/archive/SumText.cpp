@@ -2,7 +2,9 @@
 
 #include "platform/NumberText.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace gasflow::archive {
 
@@ -25,6 +27,12 @@ int ShownDecimals(std::string_view volumeText) {
 }
 
 std::string SumText(long double sum, int decimals, char separator) {
+    std::string text;
+    AppendSumText(text, sum, decimals, separator);
+    return text;
+}
+
+void AppendSumText(std::string& out, long double sum, int decimals, char separator) {
     // 10^18 < 2^63: the scaled sum fits in a long long.
     constexpr long double Limit = 1e18L;
     long double scale = 1;
@@ -33,24 +41,39 @@ std::string SumText(long double sum, int decimals, char separator) {
     }
     const long double scaled = sum * scale;
     if (decimals < 0 || decimals > 18 || !(std::fabs(scaled) < Limit)) {
-        return text::ShortestText(static_cast<double>(sum), separator);
+        text::AppendShortestText(out, static_cast<double>(sum), separator);
+        return;
     }
-    long long units = std::llroundl(scaled);
+    const long long units = std::llroundl(scaled);
     const bool negative = units < 0;
-    std::string digits = std::to_string(negative ? -units : units);
+    // The digits of |units| (at most 18), padded with zeros to at least one
+    // before the decimals, the separator put before the last `decimals`
+    // digits, and then the trailing zeros and a trailing separator dropped.
+    char text[48];
+    char* end = std::to_chars(text, text + 24, negative ? -units : units).ptr;
+    auto length = static_cast<int>(end - text);
     if (decimals > 0) {
-        if (digits.size() <= static_cast<std::size_t>(decimals)) {
-            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+        if (length <= decimals) {
+            const int pad = decimals + 1 - length;
+            std::memmove(text + pad, text, static_cast<std::size_t>(length));
+            std::memset(text, '0', static_cast<std::size_t>(pad));
+            length += pad;
         }
-        digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, separator);
-        while (digits.back() == '0') {
-            digits.pop_back();
+        const int point = length - decimals;
+        std::memmove(text + point + 1, text + point, static_cast<std::size_t>(decimals));
+        text[point] = separator;
+        ++length;
+        while (length > 0 && text[length - 1] == '0') {
+            --length;
         }
-        if (digits.back() == separator) {
-            digits.pop_back();
+        if (length > 0 && text[length - 1] == separator) {
+            --length;
         }
     }
-    return (negative && digits != "0" ? "-" : "") + digits;
+    if (negative && !(length == 1 && text[0] == '0')) {
+        out += '-';
+    }
+    out.append(text, static_cast<std::size_t>(length));
 }
 
 } // namespace gasflow::archive

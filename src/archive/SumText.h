@@ -25,5 +25,7 @@ inline int SumDecimals(int a, int b) {
 // dropped ("10032472,872"); the shortest round-trip text of the double when
 // `decimals` is -1 or the sum has more than 18 digits at that scale.
 std::string SumText(long double sum, int decimals, char separator);
+// The same text appended to `out`.
+void AppendSumText(std::string& out, long double sum, int decimals, char separator);
 
 } // namespace gasflow::archive

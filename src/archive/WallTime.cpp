@@ -85,15 +85,46 @@ std::optional<WallSeconds> ParseWallTime(std::string_view text) {
 }
 
 std::string FormatWallTime(WallSeconds time) {
+    std::string text;
+    AppendWallTime(text, time);
+    return text;
+}
+
+void AppendWallTime(std::string& out, WallSeconds time) {
     const WallSeconds dayStart = FloorTo(time, SecondsPerDay);
     const std::chrono::year_month_day date{
         std::chrono::sys_days{std::chrono::days{dayStart / SecondsPerDay}}};
     const WallSeconds inDay = time - dayStart;
-    char text[96];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), inDay / 3600, inDay / 60 % 60, inDay % 60);
-    return text;
+    const int year = static_cast<int>(date.year());
+    if (year < 0 || year > 9999) {
+        // A year of other than four digits, as printf's %04d writes it ("-001", "12345").
+        char text[96];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld", year,
+                      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                      inDay / 3600, inDay / 60 % 60, inDay % 60);
+        out += text;
+        return;
+    }
+    // "YYYY-MM-DDThh:mm:ss" digit by digit: every field has a fixed width.
+    char text[19];
+    const auto put = [&text](int at, unsigned value, int width) {
+        for (int i = at + width - 1; i >= at; --i) {
+            text[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+    };
+    put(0, static_cast<unsigned>(year), 4);
+    text[4] = '-';
+    put(5, static_cast<unsigned>(date.month()), 2);
+    text[7] = '-';
+    put(8, static_cast<unsigned>(date.day()), 2);
+    text[10] = 'T';
+    put(11, static_cast<unsigned>(inDay / 3600), 2);
+    text[13] = ':';
+    put(14, static_cast<unsigned>(inDay / 60 % 60), 2);
+    text[16] = ':';
+    put(17, static_cast<unsigned>(inDay % 60), 2);
+    out.append(text, sizeof text);
 }
 
 WallSeconds HourStart(WallSeconds time) {

@@ -19,6 +19,8 @@ std::optional<WallSeconds> ParseWallTime(std::string_view text);
 
 // "YYYY-MM-DDThh:mm:ss".
 std::string FormatWallTime(WallSeconds time);
+// The same text appended to `out`.
+void AppendWallTime(std::string& out, WallSeconds time);
 
 // The start of the hour, and of the gas day that begins at `dayStartHour`
 // (0 to 23), that `time` lies in.

@@ -5,7 +5,9 @@
 #include "platform/NumberText.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace gasflow::limits {
 
@@ -56,15 +58,39 @@ std::string Sentence(const std::string& quantity, long double value, const char*
            Number(limit, separator) + unit + ": " + consequence;
 }
 
-Finding Beyond(const char* code, const std::string& quantity, long double value,
-               const char* relation, long double limit, const char* unit, const char* consequence,
-               char separator) {
-    return Finding{code,
-                   Severity::Warning,
-                   quantity,
-                   Sentence(quantity, value, relation, limit, unit, consequence, separator),
-                   static_cast<double>(value),
-                   static_cast<double>(limit)};
+// Writes findings in order over the ones a vector holds, each text assigned
+// into the storage of the finding it replaces; Finish drops the ones left over.
+class FindingWriter {
+public:
+    explicit FindingWriter(std::vector<Finding>& found) : found_(found) {}
+
+    void Add(const char* code, Severity severity, const char* quantity, std::string message,
+             std::optional<double> value, std::optional<double> limit) {
+        if (count_ == found_.size()) {
+            found_.emplace_back();
+        }
+        Finding& finding = found_[count_++];
+        finding.code = code;
+        finding.severity = severity;
+        finding.quantity = quantity;
+        finding.message = std::move(message);
+        finding.value = value;
+        finding.limit = limit;
+    }
+
+    void Finish() { found_.resize(count_); }
+
+private:
+    std::vector<Finding>& found_;
+    std::size_t count_ = 0;
+};
+
+void Beyond(FindingWriter& found, const char* code, const char* quantity, long double value,
+            const char* relation, long double limit, const char* unit, const char* consequence,
+            char separator) {
+    found.Add(code, Severity::Warning, quantity,
+              Sentence(quantity, value, relation, limit, unit, consequence, separator),
+              static_cast<double>(value), static_cast<double>(limit));
 }
 
 constexpr const char* Not8586 = "ГОСТ 8.586.2 не применим";
@@ -94,6 +120,15 @@ long double MinimumReynolds8586(std::uint8_t tappingKind, long double beta, long
 }
 
 std::vector<Finding> CheckApplicationLimits(const LimitInputs& in, char separator) {
+    std::vector<Finding> found;
+    // Room for the usual few at once: a calculation with its two corrections
+    // then takes one piece of storage for them, not one per finding.
+    found.reserve(4);
+    CheckApplicationLimits(in, separator, found);
+    return found;
+}
+
+void CheckApplicationLimits(const LimitInputs& in, char separator, std::vector<Finding>& written) {
     if (in.standard != flow::Standard8563 && in.standard != flow::Standard8586) {
         throw InvalidSelection("Недопустимый номер стандарта: " + std::to_string(in.standard));
     }
@@ -104,38 +139,33 @@ std::vector<Finding> CheckApplicationLimits(const LimitInputs& in, char separato
     const long double beta = r.Beta;
     const long double Re = r.Reynolds;
 
-    std::vector<Finding> found;
+    FindingWriter found(written);
     if (gost8586) {
         if (d < BoreMinMm) {
-            found.push_back(
-                Beyond("bore-small", "d", d, "меньше", BoreMinMm, " мм", Not8586, separator));
+            Beyond(found, "bore-small", "d", d, "меньше", BoreMinMm, " мм", Not8586, separator);
         }
         if (D < PipeMinMm) {
-            found.push_back(
-                Beyond("pipe-small", "D", D, "меньше", PipeMinMm, " мм", Not8586, separator));
+            Beyond(found, "pipe-small", "D", D, "меньше", PipeMinMm, " мм", Not8586, separator);
         }
         if (D > PipeMaxMm) {
-            found.push_back(
-                Beyond("pipe-large", "D", D, "больше", PipeMaxMm, " мм", Not8586, separator));
+            Beyond(found, "pipe-large", "D", D, "больше", PipeMaxMm, " мм", Not8586, separator);
         }
         if (beta < BetaMin) {
-            found.push_back(
-                Beyond("beta-small", "β", beta, "меньше", BetaMin, "", Not8586, separator));
+            Beyond(found, "beta-small", "β", beta, "меньше", BetaMin, "", Not8586, separator);
         }
         if (beta > BetaMax) {
-            found.push_back(
-                Beyond("beta-large", "β", beta, "больше", BetaMax, "", Not8586, separator));
+            Beyond(found, "beta-large", "β", beta, "больше", BetaMax, "", Not8586, separator);
         }
     }
 
     const long double ReMin = gost8586 ? MinimumReynolds8586(in.tappingKind, beta, D) : ReMin8563;
     if (Re < ReMin) {
-        found.push_back(Beyond("re-small", "Re", Re, "меньше", ReMin, "",
-                               gost8586 ? Not8586 : Not8563, separator));
+        Beyond(found, "re-small", "Re", Re, "меньше", ReMin, "", gost8586 ? Not8586 : Not8563,
+               separator);
     }
     if (Re > ReMax) {
-        found.push_back(Beyond("re-large", "Re", Re, "больше", ReMax, "",
-                               "вне области формул шероховатости трубопровода", separator));
+        Beyond(found, "re-large", "Re", Re, "больше", ReMax, "",
+               "вне области формул шероховатости трубопровода", separator);
     }
 
     // Δp/p > 0.25 tested as Δp > 0.25·p: the same for p > 0, exact (0.25·p is exact), and
@@ -145,41 +175,38 @@ std::vector<Finding> CheckApplicationLimits(const LimitInputs& in, char separato
     if (dp > static_cast<long double>(DpRatioMax) * p) {
         const char* consequence = "уравнение коэффициента расширения ε не применимо (p₂/p₁ < 0,75)";
         if (p > 0.0L) {
-            found.push_back(Beyond("dp-ratio", "Δp/p", dp / p, "больше", DpRatioMax, "",
-                                   consequence, separator));
+            Beyond(found, "dp-ratio", "Δp/p", dp / p, "больше", DpRatioMax, "", consequence,
+                   separator);
         } else {
-            found.push_back(Finding{"dp-ratio", Severity::Warning, "Δp/p",
-                                    separator == '\0'
-                                        ? std::string()
+            found.Add("dp-ratio", Severity::Warning, "Δp/p",
+                      separator == '\0' ? std::string()
                                         : "Δp = " + Number(dp, separator) + " кгс/см² при p = " +
                                               Number(p, separator) + " кгс/см²: " + consequence,
-                                    std::nullopt, static_cast<double>(DpRatioMax)});
+                      std::nullopt, static_cast<double>(DpRatioMax));
         }
     }
 
     // Кш ≠ 1: the roughness of the pipe lies outside the limits of the standard (GOST
     // 8.586.2-2005 formulas 5.10–5.12; GOST 8.563.1-97), and the flow carries the correction.
     if (r.RoughnessCorrection != 1.0) {
-        found.push_back(Finding{"roughness-corrected", Severity::Info, "Кш",
-                                separator == '\0'
-                                    ? std::string()
+        found.Add("roughness-corrected", Severity::Info, "Кш",
+                  separator == '\0' ? std::string()
                                     : "Кш = " + Number(r.RoughnessCorrection, separator) +
                                           ": шероховатость трубопровода вне допустимых пределов, "
                                           "расход умножен на поправку Кш",
-                                r.RoughnessCorrection, std::nullopt});
+                  r.RoughnessCorrection, std::nullopt);
     }
     // Кп ≠ 1: the inlet edge of the plate is blunt (GOST 8.586.2-2005 clause 5.3.2.4,
     // formula 5.16: rк > 0.0004·d; GOST 8.563.1-97 for d < 125 mm), and the flow carries Кп.
     if (r.EdgeCorrection != 1.0) {
-        found.push_back(Finding{"edge-corrected", Severity::Info, "Кп",
-                                separator == '\0'
-                                    ? std::string()
+        found.Add("edge-corrected", Severity::Info, "Кп",
+                  separator == '\0' ? std::string()
                                     : "Кп = " + Number(r.EdgeCorrection, separator) +
                                           ": входная кромка диафрагмы притуплена, расход умножен "
                                           "на поправку Кп",
-                                r.EdgeCorrection, std::nullopt});
+                  r.EdgeCorrection, std::nullopt);
     }
-    return found;
+    found.Finish();
 }
 
 int WarningCount(const std::vector<Finding>& findings) {

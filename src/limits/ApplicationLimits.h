@@ -54,6 +54,9 @@ struct LimitInputs {
 // only, for a caller that shows no texts: the archive's records).
 // Throws InvalidSelection for a standard other than 0 or 1.
 std::vector<Finding> CheckApplicationLimits(const LimitInputs& in, char separator);
+// The same findings written over `found` (the findings of a calculation
+// before, whose texts keep their storage).
+void CheckApplicationLimits(const LimitInputs& in, char separator, std::vector<Finding>& found);
 
 // The lower limit of the Reynolds number Re_D of an orifice plate by
 // GOST 8.586.2-2005 for the tapping kind, β and D [mm] (see the .cpp).

@@ -3,10 +3,12 @@
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -131,6 +133,155 @@ Decimal RoundHalfUp(Decimal d, int keep) {
     return d;
 }
 
+// An unsigned 128-bit integer, as the product of two 64-bit ones.
+struct Wide128 {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+};
+
+Wide128 MultiplyWide(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t LowHalf = 0xFFFFFFFFu;
+    const std::uint64_t aLow = a & LowHalf, aHigh = a >> 32;
+    const std::uint64_t bLow = b & LowHalf, bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow;
+    const std::uint64_t highLow = aHigh * bLow;
+    const std::uint64_t lowHigh = aLow * bHigh;
+    const std::uint64_t middle = (lowLow >> 32) + (highLow & LowHalf) + (lowHigh & LowHalf);
+    return {aHigh * bHigh + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32),
+            (middle << 32) | (lowLow & LowHalf)};
+}
+
+// A value scaled by a power of ten: its integer part, and whether the rest
+// is one half or more.
+struct ScaledValue {
+    std::uint64_t whole = 0;
+    bool halfOrMore = false;
+};
+
+// mantissa · 2^binaryExponent · 10^scale, when its integer part fits in 64
+// bits and 5^|scale| does too (|scale| <= 27); nothing otherwise.
+std::optional<ScaledValue> ScaleByPowerOfTen(std::uint64_t mantissa, int binaryExponent,
+                                             int scale) {
+    constexpr int MaxScale = 27; // 5^27 < 2^63
+    if (scale > MaxScale || scale < -19) {
+        return std::nullopt;
+    }
+    if (scale < 0) {
+        // The integer part t of the value divided by 10^a: as 10^a is even,
+        // the rest t mod 10^a plus the value's fraction reaches half of 10^a
+        // exactly when t mod 10^a does, so the fraction need not be kept.
+        std::uint64_t whole = 0;
+        if (binaryExponent >= 0) {
+            if (binaryExponent >= 64 || (mantissa >> (63 - binaryExponent)) > 1) {
+                return std::nullopt;
+            }
+            whole = mantissa << binaryExponent;
+        } else if (binaryExponent > -64) {
+            whole = mantissa >> -binaryExponent;
+        }
+        std::uint64_t power = 1;
+        for (int i = 0; i < -scale; ++i) {
+            power *= 10;
+        }
+        return ScaledValue{whole / power, whole % power >= power / 2};
+    }
+    // m · 10^k · 2^e = (m · 5^k) · 2^(e + k).
+    std::uint64_t powerOfFive = 1;
+    for (int i = 0; i < scale; ++i) {
+        powerOfFive *= 5;
+    }
+    const Wide128 product = MultiplyWide(mantissa, powerOfFive);
+    const int shift = binaryExponent + scale;
+    if (shift >= 0) {
+        if (product.high != 0 || shift >= 64 || (product.low >> (63 - shift)) > 1) {
+            return std::nullopt;
+        }
+        return ScaledValue{product.low << shift, false};
+    }
+    const int right = -shift;
+    if (right >= 128) {
+        return std::nullopt;
+    }
+    ScaledValue scaled;
+    if (right >= 64) {
+        scaled.whole = product.high >> (right - 64);
+    } else {
+        if ((product.high >> right) != 0) {
+            return std::nullopt;
+        }
+        scaled.whole = (product.low >> right) | (right == 0 ? 0 : product.high << (64 - right));
+    }
+    const int halfBit = right - 1;
+    scaled.halfOrMore =
+        ((halfBit >= 64 ? product.high >> (halfBit - 64) : product.low >> halfBit) & 1u) != 0;
+    return scaled;
+}
+
+// RoundHalfUp(ExactDecimal(magnitude), keep) for 1 <= keep <= 18 by 64- and
+// 128-bit integers, for the values whose `keep` leading digits they hold;
+// nothing for the others (the exact expansion then decides). The value is
+// scaled to keep digits before the point: q = floor(v · 10^k) with 10^(keep-1)
+// <= q < 10^keep, and q goes up by one when the rest is half or more, which is
+// when the first dropped decimal digit is 5 or more.
+std::optional<Decimal> RoundedDecimalShort(long double magnitude, int keep) {
+    constexpr int mantissaBits = std::numeric_limits<long double>::digits;
+    constexpr int MaxKeep = 18; // 10^18 < 2^63
+    if (keep < 1 || keep > MaxKeep) {
+        return std::nullopt;
+    }
+    int binaryExponent = 0;
+    const long double fraction = std::frexp(magnitude, &binaryExponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, mantissaBits));
+    // 2^(b-1) <= v < 2^b: the decimal exponent is floor((b-1) · log10 2) or one more
+    // (78913 / 2^18 is log10 2 to within 10^-6; the loop below corrects a miss).
+    const int exponentFloor = binaryExponent - 1;
+    int exponent = exponentFloor >= 0 ? (exponentFloor * 78913) >> 18
+                                      : -((-exponentFloor * 78913 + 262143) >> 18);
+    std::uint64_t lowest = 1;
+    for (int i = 1; i < keep; ++i) {
+        lowest *= 10;
+    }
+    const std::uint64_t limit = lowest * 10;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto scaled =
+            ScaleByPowerOfTen(mantissa, binaryExponent - mantissaBits, keep - 1 - exponent);
+        if (!scaled) {
+            return std::nullopt;
+        }
+        if (scaled->whole >= limit) {
+            ++exponent;
+            continue;
+        }
+        if (scaled->whole < lowest) {
+            --exponent;
+            continue;
+        }
+        std::uint64_t digits = scaled->whole + (scaled->halfOrMore ? 1 : 0);
+        if (digits == limit) {
+            digits = lowest;
+            ++exponent;
+        }
+        while (digits % 10 == 0) {
+            digits /= 10;
+        }
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, digits).ptr;
+        return Decimal{std::string(buffer, end), exponent};
+    }
+    return std::nullopt;
+}
+
+// The first `keep` significant digits of a finite, positive value, rounded
+// half up on its exact decimal expansion.
+Decimal RoundedDecimal(long double magnitude, int keep, bool shortPath) {
+    if (shortPath) {
+        if (auto d = RoundedDecimalShort(magnitude, keep)) {
+            return *std::move(d);
+        }
+    }
+    return RoundHalfUp(ExactDecimal(magnitude), keep);
+}
+
 // The digit of d at the decimal position 10^position ('0' outside its digits).
 char DigitAt(const Decimal& d, int position) {
     const int index = d.exponent - position;
@@ -209,7 +360,36 @@ std::string_view TrimBlanks(std::string_view text) {
 
 } // namespace
 
-std::string FormatGeneral(long double value, int digits, char separator) {
+namespace {
+
+// The fixed notation of d, a whole run of its digits at a time: the integer
+// part ("0" when there is none, zeros after the digits when they end before
+// the point), then the separator and the decimals when it has any (zeros
+// before the digits of a value below 0.1).
+void AppendFixedDigits(std::string& text, const Decimal& d, char separator) {
+    const auto length = static_cast<int>(d.digits.size());
+    const int integerDigits = d.exponent + 1;
+    if (integerDigits <= 0) {
+        text += '0';
+    } else {
+        text.append(d.digits, 0, static_cast<std::size_t>(std::min(length, integerDigits)));
+        if (integerDigits > length) {
+            text.append(static_cast<std::size_t>(integerDigits - length), '0');
+        }
+    }
+    if (length > integerDigits) {
+        text += separator;
+        if (integerDigits < 0) {
+            text.append(static_cast<std::size_t>(-integerDigits), '0');
+        }
+        text.append(d.digits, static_cast<std::size_t>(std::max(0, integerDigits)));
+    }
+}
+
+// G(n) with the digits from the integer short path where it holds them and
+// written in runs (`shortPath`), or from the exact expansion alone and written
+// position by position.
+std::string GeneralText(long double value, int digits, char separator, bool shortPath) {
     if (!std::isfinite(value)) {
         return NonFiniteText(value);
     }
@@ -218,13 +398,17 @@ std::string FormatGeneral(long double value, int digits, char separator) {
     }
     digits = std::max(digits, 1);
     const bool negative = value < 0;
-    const Decimal d = RoundHalfUp(ExactDecimal(std::fabs(value)), digits);
+    const Decimal d = RoundedDecimal(std::fabs(value), digits, shortPath);
 
     // Fixed notation from 0.0001 up to an integer part of `digits` digits.
     if (d.exponent < -4 || d.exponent >= digits) {
         return ScientificText(d, negative, separator, 0);
     }
     std::string text = negative ? "-" : "";
+    if (shortPath) {
+        AppendFixedDigits(text, d, separator);
+        return text;
+    }
     text += IntegerPart(d);
     const int lastPosition = d.exponent - static_cast<int>(d.digits.size()) + 1;
     if (lastPosition < 0) {
@@ -234,6 +418,16 @@ std::string FormatGeneral(long double value, int digits, char separator) {
         }
     }
     return text;
+}
+
+} // namespace
+
+std::string FormatGeneral(long double value, int digits, char separator) {
+    return GeneralText(value, digits, separator, true);
+}
+
+std::string FormatGeneralByExpansion(long double value, int digits, char separator) {
+    return GeneralText(value, digits, separator, false);
 }
 
 std::string FormatFixed(long double value, int precision, int decimals, char separator) {
@@ -267,15 +461,59 @@ std::string FormatFixed(long double value, int precision, int decimals, char sep
     return ScientificText(d, negative, separator, decimals <= 4 ? decimals : 0);
 }
 
+namespace {
+
+// The double nearest to ±digits · 10^scale when the digits (at most 15 of
+// them after leading zeros, so below 2^53) and 10^|scale| (|scale| <= 22) are
+// both doubles exactly: one multiplication or division of two exact doubles,
+// which IEEE arithmetic rounds to the nearest, as the decimal text's own
+// nearest double. Nothing for any other text, and where double arithmetic is
+// carried out in a wider type (FLT_EVAL_METHOD other than 0), which would round twice.
+std::optional<double> ExactlyScaledDecimal(bool negative, std::string_view integerDigits,
+                                           std::string_view fractionDigits, long long exponent) {
+#if FLT_EVAL_METHOD == 0
+    constexpr int MaxDigits = 15;
+    constexpr long long MaxScale = 22;
+    std::uint64_t digits = 0;
+    int count = 0;
+    for (const std::string_view part : {integerDigits, fractionDigits}) {
+        for (const char c : part) {
+            if (count == 0 && c == '0') {
+                continue;
+            }
+            if (++count > MaxDigits) {
+                return std::nullopt;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+    const long long scale = exponent - static_cast<long long>(fractionDigits.size());
+    if (scale < -MaxScale || scale > MaxScale) {
+        return std::nullopt;
+    }
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const auto value = static_cast<double>(digits);
+    const double scaled = scale >= 0 ? value * PowersOfTen[scale] : value / PowersOfTen[-scale];
+    return negative ? -scaled : scaled;
+#else
+    (void)negative;
+    (void)integerDigits;
+    (void)fractionDigits;
+    (void)exponent;
+    return std::nullopt;
+#endif
+}
+
+} // namespace
+
 double TextToFloat(std::string_view text, char separator) {
     std::string_view rest = TrimBlanks(text);
 
-    // The number rewritten for std::from_chars: [-]digits.digits[e[-]digits].
-    std::string plain;
+    bool negative = false;
     if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-        if (rest.front() == '-') {
-            plain += '-';
-        }
+        negative = rest.front() == '-';
         rest.remove_prefix(1);
     }
     std::string_view integerDigits;
@@ -298,13 +536,11 @@ double TextToFloat(std::string_view text, char separator) {
     if (integerDigits.empty() && fractionDigits.empty()) {
         ThrowNotFloat(text);
     }
-    plain += integerDigits.empty() ? std::string_view("0") : integerDigits;
-    plain += '.';
-    plain += fractionDigits.empty() ? std::string_view("0") : fractionDigits;
 
     // The exponent, kept within +-10^9 so that a long run of digits cannot overflow.
     long long exponent = 0;
-    if (!rest.empty() && (rest.front() == 'E' || rest.front() == 'e')) {
+    const bool hasExponent = !rest.empty() && (rest.front() == 'E' || rest.front() == 'e');
+    if (hasExponent) {
         rest.remove_prefix(1);
         bool exponentNegative = false;
         if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
@@ -321,11 +557,23 @@ double TextToFloat(std::string_view text, char separator) {
         if (exponentNegative) {
             exponent = -exponent;
         }
-        plain += 'e';
-        plain += std::to_string(exponent);
     }
     if (!rest.empty()) {
         ThrowNotFloat(text);
+    }
+    if (const auto exact =
+            ExactlyScaledDecimal(negative, integerDigits, fractionDigits, exponent)) {
+        return *exact;
+    }
+
+    // The number rewritten for std::from_chars: [-]digits.digits[e[-]digits].
+    std::string plain = negative ? "-" : "";
+    plain += integerDigits.empty() ? std::string_view("0") : integerDigits;
+    plain += '.';
+    plain += fractionDigits.empty() ? std::string_view("0") : fractionDigits;
+    if (hasExponent) {
+        plain += 'e';
+        plain += std::to_string(exponent);
     }
 
     double result = 0.0;
@@ -380,6 +628,16 @@ int TextToInteger(std::string_view text) {
 }
 
 int SlotToInteger(double slot, char separator) {
+    // A whole number within the range of int has G(15) text of its digits
+    // alone (|slot| < 10^15 keeps every digit), which reads back as the same
+    // number: it is taken as it is. Every other value goes the way of its text.
+    if (std::isfinite(slot) && slot >= std::numeric_limits<int>::min() &&
+        slot <= std::numeric_limits<int>::max()) {
+        const int whole = static_cast<int>(slot);
+        if (whole == slot) {
+            return whole;
+        }
+    }
     return TextToInteger(FormatGeneral(slot, 15, separator));
 }
 
@@ -388,16 +646,168 @@ int DisplayIndex(double slot, char separator) {
 }
 
 std::string ShortestText(double value) {
-    // 32 characters hold the longest: a sign, 17 digits, a point and "e-308".
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    std::string text;
+    AppendShortestText(text, value);
+    return text;
 }
 
 std::string ShortestText(double value, char separator) {
-    std::string text = ShortestText(value);
-    std::replace(text.begin(), text.end(), '.', separator);
+    std::string text;
+    AppendShortestText(text, value, separator);
     return text;
+}
+
+void AppendShortestText(std::string& out, double value) {
+    AppendShortestText(out, value, '.');
+}
+
+namespace {
+
+// The shortest text of a whole number n with 0 < |n| < 2^53, as std::to_chars
+// writes it: below 2^53 a double is the only one nearest to its integer, so
+// the shortest digits are those of n without its trailing zeros; to_chars
+// writes them in fixed notation unless the scientific one ("1e+05",
+// "1.23e+08") is shorter; `point` is its decimal point. Returns the end of
+// the text in `buffer`.
+char* WholeNumberText(char* buffer, long long n, char point) {
+    char* out = buffer;
+    if (n < 0) {
+        *out++ = '-';
+        n = -n;
+    }
+    char digits[20];
+    char* const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const auto length = static_cast<int>(end - digits);
+    int significant = length;
+    while (digits[significant - 1] == '0') {
+        --significant;
+    }
+    // The scientific form: the digits, a point after the first when there are
+    // more, and "e+" with the two-digit exponent (below 16).
+    const int scientificLength = significant + (significant > 1 ? 1 : 0) + 4;
+    if (length <= scientificLength) {
+        return std::copy(digits, end, out);
+    }
+    *out++ = digits[0];
+    if (significant > 1) {
+        *out++ = point;
+        out = std::copy(digits + 1, digits + significant, out);
+    }
+    const int exponent = length - 1;
+    *out++ = 'e';
+    *out++ = '+';
+    *out++ = static_cast<char>('0' + exponent / 10);
+    *out++ = static_cast<char>('0' + exponent % 10);
+    return out;
+}
+
+// The shortest text of a value that is the nearest double of a decimal
+// N · 10^-k of at most 15 significant digits with k > 0 (a result rounded to
+// a few decimals, such as a flow rate), for 1e-7 <= |value| < 1e15. No two
+// decimals of 15 digits or fewer share their nearest double, so N without its
+// trailing zeros is the one shortest decimal that reads back as the value: the
+// digits std::to_chars finds. They are written in its notation, the fixed one
+// unless the scientific one is shorter; `point` is the decimal point. Returns
+// the end of the text in `buffer`, or nullptr for a value that is no such
+// decimal (and where double arithmetic is carried out in a wider type).
+char* ShortDecimalText(char* buffer, double value, char point) {
+#if FLT_EVAL_METHOD == 0
+    const double magnitude = std::fabs(value);
+    if (!(std::isgreaterequal(magnitude, 1e-7) && std::isless(magnitude, 1e15))) {
+        return nullptr;
+    }
+    static constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr double DigitsLimit = 1e15; // N of at most 15 digits
+    long long digits = 0;
+    int decimals = 0;
+    for (int k = 1; k <= 22; ++k) {
+        const double scaled = magnitude * PowersOfTen[k];
+        if (!(scaled < DigitsLimit)) {
+            return nullptr;
+        }
+        // The nearest N; the test is exact: N and 10^k are doubles exactly,
+        // and their quotient is rounded once, as the decimal's nearest double.
+        const auto n = static_cast<long long>(scaled + 0.5);
+        if (static_cast<double>(n) / PowersOfTen[k] == magnitude) {
+            digits = n;
+            decimals = k;
+            break;
+        }
+    }
+    while (digits != 0 && digits % 10 == 0) {
+        digits /= 10;
+        --decimals;
+    }
+    if (digits == 0 || decimals <= 0) {
+        return nullptr;
+    }
+    char text[20];
+    char* const textEnd = std::to_chars(text, text + sizeof text, digits).ptr;
+    const auto length = static_cast<int>(textEnd - text);
+    const int exponent = length - 1 - decimals; // of the first digit
+    const int fixedLength = exponent >= 0 ? length + 1 : length + 1 - exponent;
+    const int scientificLength = length + (length > 1 ? 1 : 0) + 4; // "e-07": |exponent| < 100
+    char* out = buffer;
+    if (value < 0) {
+        *out++ = '-';
+    }
+    if (fixedLength <= scientificLength) {
+        if (exponent >= 0) {
+            out = std::copy(text, text + exponent + 1, out);
+            *out++ = point;
+            return std::copy(text + exponent + 1, textEnd, out);
+        }
+        *out++ = '0';
+        *out++ = point;
+        out = std::fill_n(out, -exponent - 1, '0');
+        return std::copy(text, textEnd, out);
+    }
+    *out++ = text[0];
+    if (length > 1) {
+        *out++ = point;
+        out = std::copy(text + 1, textEnd, out);
+    }
+    const int magnitudeOfExponent = exponent < 0 ? -exponent : exponent;
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    *out++ = static_cast<char>('0' + magnitudeOfExponent / 10);
+    *out++ = static_cast<char>('0' + magnitudeOfExponent % 10);
+    return out;
+#else
+    (void)buffer;
+    (void)value;
+    (void)point;
+    return nullptr;
+#endif
+}
+
+} // namespace
+
+void AppendShortestText(std::string& out, double value, char separator) {
+    // A whole number, such as an interval in seconds, is written without the
+    // general search for the shortest digits (quiet comparisons: a NaN raises
+    // no flag).
+    constexpr double WholeLimit = 9007199254740992.0; // 2^53
+    if (std::isless(std::fabs(value), WholeLimit) && value != 0) {
+        const auto whole = static_cast<long long>(value);
+        if (static_cast<double>(whole) == value) {
+            char buffer[32];
+            const char* const end = WholeNumberText(buffer, whole, separator);
+            out.append(buffer, static_cast<std::size_t>(end - buffer));
+            return;
+        }
+    }
+    // 32 characters hold the longest: a sign, 17 digits, a point and "e-308".
+    char buffer[32];
+    if (char* const end = ShortDecimalText(buffer, value, separator)) {
+        out.append(buffer, static_cast<std::size_t>(end - buffer));
+        return;
+    }
+    char* const end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    std::replace(buffer, end, '.', separator);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 } // namespace gasflow::text

@@ -15,6 +15,11 @@ namespace gasflow::text {
 // "3E20"); no trailing zeros; "0" for zero. "NAN", "INF" and "-INF" for values
 // that are no finite number.
 std::string FormatGeneral(long double value, int digits, char separator);
+// The same text made the long way: its digits always taken from the value's
+// full decimal expansion and written one position at a time. FormatGeneral
+// takes them from 64-bit integers where those hold them and writes them in
+// runs, and must give this text for every value.
+std::string FormatGeneralByExpansion(long double value, int digits, char separator);
 
 // F(P, D): at most `precision` significant digits and `decimals` decimals,
 // whichever keeps fewer, rounded half up; written with exactly `decimals`
@@ -30,6 +35,9 @@ std::string ShortestText(double value);
 // The same with `separator` for the decimal point ("3600", "13558,5108",
 // "1,5e-07"): for the numbers a user reads, such as the archive's outputs.
 std::string ShortestText(double value, char separator);
+// The same texts appended to `out`.
+void AppendShortestText(std::string& out, double value);
+void AppendShortestText(std::string& out, double value, char separator);
 
 // The text-to-number conversion of the Enter key: optional blanks (spaces)
 // around it, optional sign, digits with the separator (at least one digit, on

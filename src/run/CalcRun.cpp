@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace gasflow::calc {
 
@@ -40,10 +41,13 @@ constexpr long double KelvinAtZeroCelsius = 273.15L;
 constexpr long double SecondsPerHour = 3600.0L;
 constexpr long double SecondsPerMinute = 60.0L;
 
-// Rows of the results table that every run sets to "0,00" first.
-bool IsResetRow(int row) {
-    return (row >= 2 && row <= 16) || (row >= 18 && row <= 33) || (row >= 35 && row <= 40);
-}
+// Rows of the results table that every run sets to "0,00" first: 2 to 16,
+// 18 to 33 and 35 to 40.
+constexpr std::string_view ResetText = "0,00";
+struct ResetRows {
+    int first, last;
+};
+constexpr ResetRows ResetRowRuns[] = {{2, 16}, {18, 33}, {35, 40}};
 
 // A selection slot read as an integer, with the size of its list; the error
 // text names its field by the slot's label (state::SlotName).
@@ -252,7 +256,6 @@ void ShowResults(CalcState& state, const std::string& plateSteel, const std::str
 // The guarded calculation; returns the refusal that stopped it, or None. A
 // method's refusal reported through `reportMethodError` is kept in `methodMessage`.
 Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptions& options,
-                           const std::string& plateSteel, const std::string& pipeSteel,
                            std::string& methodMessage) {
     const RunValuesRecord& w = state.RunValues;
     if (w.Pressure == 0) {
@@ -296,7 +299,13 @@ Refusal GuardedCalculation(CalcState& state, const Selections& s, const RunOptio
                                             options.writeListings, options.geometryMemo},
                           options.perturbation.flow);
     if (options.showResults) {
-        ShowResults(state, plateSteel, pipeSteel, options.separator);
+        // The steels as the lists show them: the caller's texts, or the names
+        // of the standard's table.
+        const auto table = flow::SteelTableOf(static_cast<std::uint8_t>(s.standard));
+        ShowResults(state,
+                    options.plateSteelText ? *options.plateSteelText : table[s.plateSteel].name,
+                    options.pipeSteelText ? *options.pipeSteelText : table[s.pipeSteel].name,
+                    options.separator);
     }
     return Refusal::None;
 }
@@ -342,11 +351,25 @@ const char* RefusalText(Refusal refusal) {
 
 RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
     RunOutcome outcome;
+    RunCalculation(state, options, outcome);
+    return outcome;
+}
+
+void RunCalculation(CalcState& state, const RunOptions& options, RunOutcome& outcome) {
+    // The outcome of a run before: everything back to a fresh outcome's
+    // values but the findings, which are written over below (or emptied).
+    outcome.status = RunStatus::Ok;
+    outcome.refusal = Refusal::None;
+    outcome.message.clear();
+    outcome.methodMessage.clear();
+    outcome.unreadableSelection.clear();
+    outcome.error = nullptr;
     if (!state.ParamFileOpen) {
         outcome.status = RunStatus::Refused;
         outcome.refusal = Refusal::NoParamFile;
         outcome.message = RefusalText(outcome.refusal);
-        return outcome;
+        outcome.findings.clear();
+        return;
     }
     try {
         // Everything that can refuse the inputs happens before any change. A
@@ -359,12 +382,6 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
         RequireReportableInputs(state.ParamVector, options.separator);
         const Selections s =
             ReadSelections(state.ParamVector, options.separator, outcome.unreadableSelection);
-        const auto table = flow::SteelTableOf(static_cast<std::uint8_t>(s.standard));
-        const std::string plateSteel =
-            options.plateSteelText ? *options.plateSteelText : table[s.plateSteel].name;
-        const std::string pipeSteel =
-            options.pipeSteelText ? *options.pipeSteelText : table[s.pipeSteel].name;
-
         fp::ClearFlags();
         ConvertMeasuredValues(state, s);
 
@@ -383,35 +400,41 @@ RunOutcome RunCalculation(CalcState& state, const RunOptions& options) {
         state.FlowInputs.PipeSteel = static_cast<std::uint8_t>(s.pipeSteel);
 
         state.FlowResults.Volume = 0;
-        for (int row = 0; row < ResultRows; ++row) {
-            if (IsResetRow(row)) {
-                state.ResultsTable.cells[row][1] = "0,00";
+        for (const ResetRows& rows : ResetRowRuns) {
+            for (int row = rows.first; row <= rows.last; ++row) {
+                // A cell that reads "0,00" already (the run before reset it) is left.
+                std::string& cell = state.ResultsTable.cells[row][1];
+                if (cell != ResetText) {
+                    cell = ResetText;
+                }
             }
         }
 
-        outcome.refusal =
-            GuardedCalculation(state, s, options, plateSteel, pipeSteel, outcome.methodMessage);
+        outcome.refusal = GuardedCalculation(state, s, options, outcome.methodMessage);
         if (outcome.refusal != Refusal::None) {
             outcome.status = RunStatus::Refused;
             outcome.message = RefusalText(outcome.refusal);
+            outcome.findings.clear();
         } else {
-            outcome.findings = limits::CheckApplicationLimits(
-                {state.FlowResults, state.FlowInputs.TappingKind,
-                 static_cast<std::uint8_t>(s.standard), state.RunValues.DiffPressure,
-                 state.RunValues.Pressure},
-                options.findingTexts ? options.separator : '\0');
+            limits::CheckApplicationLimits({state.FlowResults, state.FlowInputs.TappingKind,
+                                            static_cast<std::uint8_t>(s.standard),
+                                            state.RunValues.DiffPressure, state.RunValues.Pressure},
+                                           options.findingTexts ? options.separator : '\0',
+                                           outcome.findings);
         }
         state.ResultsTable.volume =
             text::FormatGeneral(state.FlowResults.Volume, 8, options.separator);
         state.ResultsReady = true;
-        state.CalculatedAt = std::chrono::system_clock::now();
+        if (options.stampTime) {
+            state.CalculatedAt = std::chrono::system_clock::now();
+        }
     } catch (const Error& e) {
         outcome.status = RunStatus::Error;
         outcome.refusal = Refusal::None;
         outcome.message = e.what();
         outcome.error = std::current_exception();
+        outcome.findings.clear();
     }
-    return outcome;
 }
 
 const std::string& ShownMessage(const RunOutcome& outcome) {
@@ -472,13 +495,24 @@ const char* ReasonCode(const RunOutcome& outcome) {
     return "error";
 }
 
-void ResetRunState(CalcState& state) {
+void ResetRunRecords(CalcState& state) {
     state.RunValues = RunValuesRecord{};
     state.GasResults = gas::GasResultsRecord{};
     state.FlowInputs = flow::FlowInputsRecord{};
     state.FlowResults = flow::FlowResultsRecord{};
     state.IterationPasses = 0;
-    state.ResultsTable = ResultsTableRecord{};
+}
+
+void ResetRunState(CalcState& state) {
+    ResetRunRecords(state);
+    // Emptied in place: the texts keep their storage for the next run, which
+    // matters when the run is one record of an archive among millions.
+    for (auto& row : state.ResultsTable.cells) {
+        for (std::string& cell : row) {
+            cell.clear();
+        }
+    }
+    state.ResultsTable.volume.clear();
 }
 
 } // namespace gasflow::calc

@@ -63,6 +63,9 @@ struct RunOptions {
     // Keeps the gas's terms at standard conditions from one run to the next;
     // none by default. Every result is the same with or without it.
     gas::StandardGasMemo* gasMemo = nullptr;
+    // False: CalculatedAt is left as it is (an archive's record, whose time of
+    // calculation no one shows, spares the clock).
+    bool stampTime = true;
 };
 
 enum class RunStatus {
@@ -118,6 +121,10 @@ struct RunOutcome {
 //   and the results checked against the limits of application (findings).
 // Errors other than gasflow::Error (std::bad_alloc) propagate.
 RunOutcome RunCalculation(CalcState& state, const RunOptions& options);
+// The same run with its outcome written over `outcome` (the outcome of a run
+// before, whose findings keep their storage): an archive's records run one
+// after another.
+void RunCalculation(CalcState& state, const RunOptions& options, RunOutcome& outcome);
 
 // The reason code of an outcome for scripts: "no-param-file", "zero-pressure",
 // "zero-temperature", "zero-density", "method-failed", "zero-dp", "zero-bore",
@@ -138,5 +145,10 @@ const std::string& ShownMessage(const RunOutcome& outcome);
 // Puts the working values, the gas and flow records and the results table of
 // `state` back to their start values.
 void ResetRunState(CalcState& state);
+
+// The same for the working values and the gas and flow records alone, the
+// results table left as it is: for a state whose table no one reads but the
+// volume text (an archive's record).
+void ResetRunRecords(CalcState& state);
 
 } // namespace gasflow::calc

@@ -131,11 +131,12 @@ TEST(ArchiveJob, WarningsComeFromTheFindingsOfEachComputedState) {
                           "2025-01-01 02:00;0,2;0,5;10\n");
     ArchiveReader reader(in, 3600);
     JobOptions options;
-    options.findings = [](const calc::CalcState& s, const std::vector<limits::Finding>&) {
+    options.findings = [](const calc::CalcState& s, const std::vector<limits::Finding>&,
+                          std::vector<std::string>& codes) {
         // At 0.5 kgf/cm² gauge Δp/p exceeds 0.1 (a made-up finding).
-        return s.RunValues.DiffPressure / s.RunValues.Pressure > 0.1
-                   ? std::vector<std::string>{"dp-over-p"}
-                   : std::vector<std::string>{};
+        codes = s.RunValues.DiffPressure / s.RunValues.Pressure > 0.1
+                    ? std::vector<std::string>{"dp-over-p"}
+                    : std::vector<std::string>{};
     };
     std::vector<std::vector<std::string>> warnings;
     ASSERT_TRUE(RunArchiveJob(base, reader, options, [&warnings](const ArchiveRecord& r) {

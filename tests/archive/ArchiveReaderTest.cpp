@@ -240,6 +240,57 @@ TEST(ArchiveIntervals, LongRunOfUnreadableLines) {
     EXPECT_EQ(tail[0].interval, 600.0);
 }
 
+// Lines are read in pieces; a line is the same whatever its length against
+// a piece (4096 bytes), with CR LF or LF, and as the last line without one.
+TEST(ArchiveText, LinesOfAnyLengthAgainstThePieces) {
+    for (std::size_t length = 4090; length <= 4100; ++length) {
+        for (const char* end : {"\n", "\r\n", ""}) {
+            const std::string head = "2025-01-01 00:00;0,2;9;";
+            std::string line = head + std::string(length - head.size() - 2, ' ') + "10";
+            const std::string bytes = "time;dp;p;t\n" + line + end + "2025-01-01 01:00;0,3;9;11";
+            SCOPED_TRACE(std::to_string(length) + (*end == '\r' ? " CR LF" : *end ? " LF" : ""));
+            std::istringstream in(*end ? bytes : "time;dp;p;t\n" + line);
+            ArchiveReader reader(in, 3600);
+            ArchiveRecord record;
+            ASSERT_TRUE(reader.Next(record));
+            EXPECT_FALSE(record.readFault) << record.message;
+            EXPECT_EQ(record.Value(Column::Temperature), 10.0);
+            if (*end) {
+                ASSERT_TRUE(reader.Next(record));
+                EXPECT_EQ(record.line, 3);
+                EXPECT_EQ(record.Value(Column::Temperature), 11.0);
+            }
+            EXPECT_FALSE(reader.Next(record));
+            EXPECT_EQ(reader.BytesRead(), (*end ? bytes : "time;dp;p;t\n" + line).size());
+        }
+    }
+}
+
+// The reader's records serve again for later lines: a reset one is the
+// record of nothing read.
+TEST(ArchiveRecordReset, GivesTheRecordOfNothingRead) {
+    ArchiveRecord record;
+    record.line = 7;
+    record.time = 3600;
+    record.inTimeline = true;
+    record.interval = 60;
+    for (std::size_t i = 0; i < record.texts.size(); ++i) {
+        record.texts[i] = "a text longer than the short string storage " + std::to_string(i);
+        record.values[i] = 1.5;
+        record.given[i] = true;
+    }
+    record.readFault = true;
+    record.status = RecordStatus::Refused;
+    record.reason = "zero-dp";
+    record.message = "Строка 7: Расчёт не выполнен: перепад давления равен нулю";
+    record.qc = 2;
+    record.volume = 3;
+    record.volumeText = "3";
+    record.warnings = {"roughness-corrected", "edge-corrected"};
+    record.Reset();
+    EXPECT_TRUE(record == ArchiveRecord{});
+}
+
 // A stream buffer that gives its text and then fails, as a file on a
 // vanishing drive does.
 class FailingAfter : public std::stringbuf {

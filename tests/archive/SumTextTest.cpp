@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 
 namespace {
@@ -52,6 +54,53 @@ TEST(SumTextTest, SumsAreTheDecimalSumsOfTheShownVolumes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SumText(c.sum, c.decimals, c.separator), c.text) << c.name;
+    }
+}
+
+// The sum's text as a string operation, the way SumText is stated: the
+// digits of the rounded units, padded, the separator put in, and the trailing
+// zeros and a trailing separator dropped.
+std::string SumTextByString(long double sum, int decimals, char separator) {
+    long double scale = 1;
+    for (int i = 0; i < decimals; ++i) {
+        scale *= 10;
+    }
+    const long long units = std::llroundl(sum * scale);
+    std::string digits = std::to_string(units < 0 ? -units : units);
+    if (decimals > 0) {
+        if (digits.size() <= static_cast<std::size_t>(decimals)) {
+            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+        }
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, separator);
+        while (digits.back() == '0') {
+            digits.pop_back();
+        }
+        if (digits.back() == separator) {
+            digits.pop_back();
+        }
+    }
+    return (units < 0 && digits != "0" ? "-" : "") + digits;
+}
+
+TEST(SumTextTest, WritesTheDigitsOfTheRoundedUnits) {
+    std::mt19937_64 random(744);
+    std::uniform_real_distribution<double> decade(-6.0, 12.0);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = static_cast<int>(random() % 10);
+        long double sum = std::pow(10.0L, decade(random));
+        if (i % 3 == 0) {
+            sum = std::round(sum * 1000) / 1000; // the sum of volumes of three decimals
+        }
+        if (i % 7 == 0) {
+            sum = -sum;
+        }
+        if (!(std::fabs(sum * std::pow(10.0L, decimals)) < 1e18L)) {
+            continue; // written as the shortest text of the double
+        }
+        for (const char separator : {',', '.'}) {
+            ASSERT_EQ(SumText(sum, decimals, separator), SumTextByString(sum, decimals, separator))
+                << static_cast<double>(sum) << ", " << decimals;
+        }
     }
 }
 

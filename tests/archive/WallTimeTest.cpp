@@ -7,7 +7,10 @@
 
 #include "support/CaseNames.h"
 
+#include <chrono>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace {
@@ -73,6 +76,34 @@ TEST(WallTime, HourAndGasDayStarts) {
     EXPECT_EQ(FormatWallTime(DayStart(t, 10)), "2025-01-09T10:00:00");
     EXPECT_EQ(FormatWallTime(DayStart(t + 1, 10)), "2025-01-10T10:00:00");
     EXPECT_EQ(FormatWallTime(DayStart(-1, 0)), "1969-12-31T00:00:00");
+}
+
+// FormatWallTime writes the fields digit by digit for years of four digits;
+// it must write what printf writes for every time, other years included.
+TEST(WallTime, WritesWhatPrintfWrites) {
+    const auto printed = [](WallSeconds time) {
+        const WallSeconds day = time >= 0 || time % 86400 == 0 ? time / 86400 : time / 86400 - 1;
+        const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
+        const WallSeconds inDay = time - day * 86400;
+        char text[96];
+        std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld",
+                      static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                      static_cast<unsigned>(date.day()), inDay / 3600, inDay / 60 % 60, inDay % 60);
+        return std::string(text);
+    };
+    // From the year -2000 to 12000: negative years, years of fewer and of more
+    // than four digits, and every second of a day somewhere.
+    constexpr WallSeconds First = -124334438400LL, Last = 316536969600LL;
+    std::mt19937_64 random(86400);
+    std::uniform_int_distribution<WallSeconds> any(First, Last);
+    for (int i = 0; i < 300000; ++i) {
+        const WallSeconds time = i < 86400 ? 1735689600LL + i : any(random);
+        ASSERT_EQ(FormatWallTime(time), printed(time)) << time;
+    }
+    for (const WallSeconds time :
+         {-62167219200LL, -62167219201LL, 253402300799LL, 253402300800LL}) {
+        EXPECT_EQ(FormatWallTime(time), printed(time)) << time;
+    }
 }
 
 } // namespace

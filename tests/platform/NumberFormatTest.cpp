@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -102,6 +108,79 @@ TEST(GeneralFormatNonFinite, NamesTheValue) {
     EXPECT_EQ(FormatGeneral(-std::numeric_limits<double>::infinity(), 15, ','), "-INF");
 }
 
+// FormatGeneral takes the rounded digits from 64-bit integers where they hold
+// them; it must write the text of the full decimal expansion for every value.
+// Each value is tried at every digit count, as negative too.
+void ExpectTextOfExpansion(long double value) {
+    for (int digits = 0; digits <= 20; ++digits) {
+        for (const long double v : {value, -value}) {
+            ASSERT_EQ(FormatGeneral(v, digits, ','),
+                      gasflow::text::FormatGeneralByExpansion(v, digits, ','))
+                << "digits " << digits << ", value " << std::hexfloat << v;
+        }
+    }
+}
+
+TEST(GeneralFormatShortPath, WritesTheTextOfTheExpansionForEdgeValues) {
+    const long double edges[] = {
+        0.125, 0.15, 0.15L, 2.5, 2.675, 2.675L, 9.5, 95.0, 99.5, 999.5, 0.95, 0.995, 0.0001,
+        0.00009999, 1.0 / 3.0, 1.0L / 3.0L, 12345.6789012, 11992.666, 12083.8965, 999999999999999.9,
+        9999999.5, 99999999.5, 0.999999995, 123456789012345678.0,
+        // Around the end of the 64-bit integers and of 10^19.
+        18446744073709551615.0L, 18446744073709551616.0L, 9223372036854775808.0L, 1e19L, 1e19L - 1,
+        1e19L + 2048, 1e18L + 0.5L, 5e17L + 0.5L,
+        // Deep fractions, where 5^k nears its 27th power.
+        1e-9, 1e-10, 1e-11, 1.5e-12, 7.450580596923828125e-9L, 1e-20, 1e-30, DBL_MAX, DBL_MIN,
+        std::numeric_limits<double>::denorm_min(), std::numeric_limits<long double>::max(),
+        std::numeric_limits<long double>::min()};
+    for (const long double value : edges) {
+        ExpectTextOfExpansion(value);
+    }
+    // Powers of ten and their neighbours, as doubles and as extended values.
+    for (int n = -40; n <= 40; ++n) {
+        const double power = std::pow(10.0, n);
+        const long double powerL = std::pow(10.0L, n);
+        ExpectTextOfExpansion(power);
+        ExpectTextOfExpansion(powerL);
+        ExpectTextOfExpansion(std::nextafter(power, 0.0));
+        ExpectTextOfExpansion(std::nextafter(power, DBL_MAX));
+        ExpectTextOfExpansion(std::nextafterl(powerL, 0.0L));
+        ExpectTextOfExpansion(std::nextafterl(powerL, LDBL_MAX));
+    }
+}
+
+// Values that are exact ties at some digit count: short binary fractions
+// m / 2^j end in a 5, so that one digit count drops exactly one half.
+TEST(GeneralFormatShortPath, WritesTheTextOfTheExpansionForTies) {
+    std::mt19937_64 random(8586);
+    for (int i = 0; i < 40000; ++i) {
+        const int bits = static_cast<int>(random() % 60) + 1;
+        const std::uint64_t m = (random() >> (64 - bits)) | 1u;
+        const int j = static_cast<int>(random() % 40);
+        ExpectTextOfExpansion(std::ldexp(static_cast<long double>(m), -j));
+        // A tie at the last of the digits kept: d.ddd5 × 10^e for e >= 0.
+        const std::uint64_t digits = random() % 100000000;
+        ExpectTextOfExpansion(static_cast<long double>(digits * 10 + 5) *
+                              std::pow(10.0L, static_cast<int>(random() % 8)));
+    }
+}
+
+TEST(GeneralFormatShortPath, WritesTheTextOfTheExpansionForManyValues) {
+    std::mt19937_64 random(20250104);
+    std::uniform_real_distribution<double> decade(-35.0, 35.0);
+    for (int i = 0; i < 60000; ++i) {
+        // Doubles of any magnitude where the short path can apply, and
+        // extended values with all 64 bits of their mantissa.
+        const double value = std::pow(10.0, decade(random));
+        const std::uint64_t mantissa = random() | (std::uint64_t{1} << 63);
+        const int exponent = static_cast<int>(random() % 240) - 180;
+        ExpectTextOfExpansion(value);
+        ExpectTextOfExpansion(std::ldexp(static_cast<long double>(mantissa), exponent));
+        // Volumes of an hour or a day, the values of the archive's texts.
+        ExpectTextOfExpansion(static_cast<double>(random() % 100000000000) / 1000.0);
+    }
+}
+
 struct FixedCase {
     const char* name;
     long double value;
@@ -181,6 +260,134 @@ TEST(ShortestTextWithSeparator, ReplacesThePoint) {
             SCOPED_TRACE(std::string(c.name) + ", " + SeparatorName(separator));
             EXPECT_EQ(ShortestText(c.value, separator), WithSeparator(c.expected, separator));
         }
+    }
+}
+
+// ShortestText writes whole numbers below 2^53 without the general search
+// for the shortest digits: it must write what std::to_chars writes.
+std::string ToCharsText(double value) {
+    char buffer[64];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+TEST(ShortestTextWholeNumbers, WritesWhatToCharsWrites) {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  9.0,
+                                  10.0,
+                                  100000.0,
+                                  1200000,
+                                  1.2e7,
+                                  1.23e8,
+                                  99999.0,
+                                  3600.0,
+                                  86400,
+                                  1e15,
+                                  1e16,
+                                  1e17,
+                                  1e22,
+                                  -1e5,
+                                  0.5,
+                                  1.5,
+                                  2.5e-7,
+                                  9007199254740991.0,
+                                  9007199254740992.0,
+                                  9007199254740993.0,
+                                  -9007199254740991.0,
+                                  4503599627370495.5,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity()};
+    // Every count of significant digits at every exponent up to 10^16.
+    for (int digits = 1; digits <= 16; ++digits) {
+        for (int zeros = 0; digits + zeros <= 17; ++zeros) {
+            const double significand = std::pow(10.0, digits) - 1;
+            values.push_back(significand * std::pow(10.0, zeros));
+            values.push_back(std::pow(10.0, digits - 1) * std::pow(10.0, zeros));
+            values.push_back((std::pow(10.0, digits - 1) + 1) * std::pow(10.0, zeros));
+        }
+    }
+    std::mt19937_64 random(3600);
+    for (int i = 0; i < 300000; ++i) {
+        const auto whole = static_cast<double>(static_cast<long long>(random() >> (11 + i % 50)));
+        values.push_back(i % 2 ? whole : -whole);
+        values.push_back(whole * std::pow(10.0, static_cast<int>(random() % 12)));
+        values.push_back(whole / 8);
+    }
+    for (const double value : values) {
+        ASSERT_EQ(ShortestText(value), ToCharsText(value)) << std::hexfloat << value;
+        std::string expected = ToCharsText(value);
+        std::replace(expected.begin(), expected.end(), '.', ',');
+        std::string appended = "x";
+        gasflow::text::AppendShortestText(appended, value, ',');
+        ASSERT_EQ(appended, "x" + expected);
+    }
+}
+
+// Values that are the nearest doubles of short decimals (a flow rate of six
+// decimals, a tenth) get their digits without the general search; every
+// value must still be written as std::to_chars writes it.
+void ExpectToCharsText(double value) {
+    ASSERT_EQ(ShortestText(value), ToCharsText(value)) << std::hexfloat << value;
+    std::string expected = ToCharsText(value);
+    std::replace(expected.begin(), expected.end(), '.', ',');
+    ASSERT_EQ(ShortestText(value, ','), expected);
+}
+
+TEST(ShortestTextShortDecimals, WritesWhatToCharsWrites) {
+    const double edges[] = {0.1,
+                            0.2,
+                            0.3,
+                            1e-7,
+                            1.5e-7,
+                            9.99e-8,
+                            1e-6,
+                            1e-5,
+                            1e-4,
+                            0.001,
+                            0.0012,
+                            0.01,
+                            3.331296,
+                            11992.666,
+                            0.5,
+                            999999999999999.9,
+                            99999999999999.99,
+                            123456789012345.6,
+                            1e15 - 0.5,
+                            1.7976931348623157e308,
+                            2.2250738585072014e-308,
+                            5e-324,
+                            0.30000000000000004,
+                            1.0000000000000002,
+                            4.35,
+                            2.675,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::infinity()};
+    for (const double value : edges) {
+        ExpectToCharsText(value);
+        ExpectToCharsText(-value);
+    }
+}
+
+TEST(ShortestTextShortDecimals, WritesWhatToCharsWritesForManyValues) {
+    std::mt19937_64 random(3331296);
+    for (int i = 0; i < 1000000; ++i) {
+        // A decimal of up to 16 digits and up to 22 decimals, read as a
+        // double; then a double of any bits near it.
+        const int length = 1 + static_cast<int>(random() % 16);
+        long long digits = static_cast<long long>(random() % 10000000000000000ULL);
+        for (int d = length; d < 16; ++d) {
+            digits /= 10;
+        }
+        const int decimals = static_cast<int>(random() % 23);
+        const double value =
+            static_cast<double>(digits) / std::pow(10.0, decimals) * (i % 3 == 0 ? -1 : 1);
+        ExpectToCharsText(value);
+        ExpectToCharsText(std::nextafter(value, 0.0));
+        const double any =
+            std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 100);
+        ExpectToCharsText(any);
     }
 }
 

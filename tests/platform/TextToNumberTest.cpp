@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
 #include <tuple>
 
@@ -127,6 +130,94 @@ const BadTextCase RejectedFloats[] = {
     {"HugeExponent", "1E99999999999999999999"},
 };
 
+// TextToFloat reads short decimals by one exact multiplication or division;
+// every text must read as the nearest double that std::from_chars finds for
+// the same decimal, ties to even included.
+double FromChars(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+void ExpectNearestDouble(const std::string& pointText) {
+    const double expected = FromChars(pointText);
+    std::string commaText = pointText;
+    std::replace(commaText.begin(), commaText.end(), '.', ',');
+    const double read = TextToFloat(commaText, ',');
+    ASSERT_EQ(std::signbit(read), std::signbit(expected)) << pointText;
+    ASSERT_EQ(read, expected) << pointText;
+}
+
+TEST(TextToFloatShortPath, ReadsTheNearestDoubleOfEdgeTexts) {
+    const char* texts[] = {"0",
+                           "-0",
+                           "0.0",
+                           "-0.000",
+                           "1",
+                           "0.1",
+                           "0.2",
+                           "0.3",
+                           "9007199254740993",
+                           "999999999999999",
+                           "999999999999999.9",
+                           "123456789012345",
+                           "1234567890123456",
+                           "0.000000000000000000001",
+                           "1e22",
+                           "1e23",
+                           "9.99999999999999e22",
+                           "1e-22",
+                           "1e-23",
+                           "123456789012345e-22",
+                           "123456789012345e7",
+                           "123456789012345e8",
+                           "0.1510",
+                           "9.204",
+                           "6.84",
+                           "-4.98e+00",
+                           "1e308",
+                           "2.2250738585072014e-308",
+                           "4.9e-324",
+                           "00000000000000001.5",
+                           "1.00000000000000000000000000001",
+                           "8.5",
+                           "0.5e1",
+                           "2.5e-1",
+                           "1.7976931348623157e308"};
+    for (const char* text : texts) {
+        ExpectNearestDouble(text);
+    }
+}
+
+TEST(TextToFloatShortPath, ReadsTheNearestDoubleOfManyTexts) {
+    std::mt19937_64 random(1510);
+    for (int i = 0; i < 500000; ++i) {
+        // Up to 18 digits with the point anywhere, leading zeros at times,
+        // and an exponent around the edge of the exact powers of ten.
+        const int length = 1 + static_cast<int>(random() % 18);
+        std::string digits;
+        for (int d = 0; d < length; ++d) {
+            digits += static_cast<char>('0' + random() % 10);
+        }
+        const auto point = static_cast<std::size_t>(random() % (digits.size() + 1));
+        std::string text = random() % 4 == 0 ? "-" : "";
+        text += digits.substr(0, point);
+        text += '.';
+        text += digits.substr(point);
+        if (point == 0 && text.back() == '.') {
+            text += '0';
+        }
+        if (text.find_first_of("0123456789") == std::string::npos || text.back() == '.') {
+            text += '0';
+        }
+        if (random() % 3 == 0) {
+            text += 'e';
+            text += std::to_string(static_cast<int>(random() % 61) - 30);
+        }
+        ExpectNearestDouble(text);
+    }
+}
+
 class TextToFloatRejects : public ::testing::TestWithParam<std::tuple<BadTextCase, char>> {};
 
 TEST_P(TextToFloatRejects, WithTheTextAsGiven) {
@@ -225,6 +316,90 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlotToIntegerCases,
                          ::testing::Combine(::testing::ValuesIn(SlotCases),
                                             ::testing::ValuesIn(Separators)),
                          CaseName<SlotCase>);
+
+// SlotToInteger takes whole numbers in the range of int as they are; every
+// value must give what its G(15) text read as an integer gives: the same
+// number, or the same error text.
+std::string SlotThroughText(double slot, char separator) {
+    try {
+        return std::to_string(TextToInteger(FormatGeneral(slot, 15, separator)));
+    } catch (const ConversionError& e) {
+        return e.what();
+    }
+}
+
+std::string SlotAsRead(double slot, char separator) {
+    try {
+        return std::to_string(SlotToInteger(slot, separator));
+    } catch (const ConversionError& e) {
+        return e.what();
+    }
+}
+
+TEST(SlotToIntegerShortPath, AgreesWithTheTextForEdgeValues) {
+    constexpr double IntMax = std::numeric_limits<int>::max();
+    constexpr double IntMin = std::numeric_limits<int>::min();
+    const double edges[] = {0.0,
+                            -0.0,
+                            1.0,
+                            -1.0,
+                            0.5,
+                            -0.5,
+                            0.49999999999999994,
+                            1e-300,
+                            -1e-300,
+                            std::numeric_limits<double>::denorm_min(),
+                            IntMax,
+                            IntMin,
+                            IntMax + 1,
+                            IntMin - 1,
+                            std::nextafter(IntMax, 0.0),
+                            std::nextafter(IntMax, 3e9),
+                            std::nextafter(IntMin, 0.0),
+                            std::nextafter(IntMin, -3e9),
+                            IntMax - 0.5,
+                            IntMin + 0.5,
+                            1e15,
+                            1e15 - 1,
+                            999999999999999.9,
+                            1e16,
+                            -1e16,
+                            3e20,
+                            DBL_MAX,
+                            -DBL_MAX,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::nextafter(2.0, 3.0),
+                            std::nextafter(2.0, 1.0),
+                            std::nextafter(-3.0, 0.0)};
+    for (const char separator : Separators) {
+        for (const double slot : edges) {
+            SCOPED_TRACE(slot);
+            EXPECT_EQ(SlotAsRead(slot, separator), SlotThroughText(slot, separator));
+        }
+    }
+}
+
+TEST(SlotToIntegerShortPath, AgreesWithTheTextForManyValues) {
+    std::mt19937_64 random(20250104);
+    std::uniform_int_distribution<long long> whole(-3000000000LL, 3000000000LL);
+    std::uniform_int_distribution<int> ulps(-3, 3);
+    std::uniform_int_distribution<int> decade(-20, 20);
+    std::uniform_real_distribution<double> unit(1.0, 10.0);
+    for (int i = 0; i < 200000; ++i) {
+        // Whole numbers in and beyond the range of int, a few steps off them,
+        // and values of any size.
+        double slot = static_cast<double>(whole(random));
+        for (int step = ulps(random); step != 0; step += step > 0 ? -1 : 1) {
+            slot = std::nextafter(slot, step > 0 ? 1e300 : -1e300);
+        }
+        const double any = (i % 2 ? -1 : 1) * unit(random) * std::pow(10.0, decade(random));
+        for (const double value : {slot, any, std::round(any)}) {
+            ASSERT_EQ(SlotAsRead(value, ','), SlotThroughText(value, ',')) << value;
+        }
+    }
+}
 
 const SlotCase IndexCases[] = {
     {"RoundsDown", 1.04, 1, nullptr},

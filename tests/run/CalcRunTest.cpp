@@ -16,6 +16,7 @@
 #include "support/CaseNames.h"
 #include "support/TestFolder.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -517,6 +518,56 @@ INSTANTIATE_TEST_SUITE_P(Selections, SelectionTest, testing::ValuesIn(kSelection
 
 // The run names the selection slot that was no whole number only when that
 // is what stopped it: an earlier refusal (a NaN input) names none.
+// An outcome written over by run after run (an archive's records) holds what
+// a fresh outcome of each run holds: nothing of the run before stays, the
+// findings included.
+TEST_F(RunTest, AnOutcomeWrittenOverIsTheOutcomeOfTheLastRun) {
+    const struct {
+        const char* name;
+        std::function<void(CalcState&)> change;
+    } runs[] = {
+        {"ok with findings", [](CalcState&) {}},
+        {"method failed", [](CalcState& s) { s.ParamVector[slot::Temperature] = 500; }},
+        {"ok again", [](CalcState&) {}},
+        {"small pipe", [](CalcState& s) { s.ParamVector[slot::PipeDiameter] = 40; }},
+        {"zero Δp", [](CalcState& s) { s.ParamVector[slot::DiffPressure] = 0; }},
+        {"half a tapping", [](CalcState& s) { s.ParamVector[slot::TappingKind] = 0.5; }},
+        {"NaN", [](CalcState& s) { s.ParamVector[slot::EdgeRadius] = kNaN; }},
+        {"large β", [](CalcState& s) { s.ParamVector[slot::Bore] = 180; }},
+        {"no parameter file", [](CalcState& s) { s.ParamFileOpen = false; }},
+        {"ok at last", [](CalcState&) {}},
+    };
+    RunOptions options;
+    options.reportMethodError = [](const std::string&) {};
+    RunOutcome reused;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        LoadReference(ParamVector, 1, 10);
+        S.ParamFileOpen = true;
+        run.change(S);
+        CalcState fresh = S;
+        const RunOutcome expected = RunCalculation(fresh, options);
+        RunCalculation(S, options, reused);
+        // A run reads the vector and never writes it (an archive's records
+        // set only their own slots over it); compared bit by bit, NaN included.
+        CalcState loaded;
+        LoadReference(loaded.ParamVector, 1, 10);
+        run.change(loaded);
+        EXPECT_EQ(
+            std::memcmp(S.ParamVector.data(), loaded.ParamVector.data(), sizeof S.ParamVector), 0);
+        EXPECT_EQ(reused.status, expected.status);
+        EXPECT_EQ(reused.refusal, expected.refusal);
+        EXPECT_EQ(reused.message, expected.message);
+        EXPECT_EQ(reused.methodMessage, expected.methodMessage);
+        EXPECT_EQ(reused.unreadableSelection, expected.unreadableSelection);
+        EXPECT_EQ(reused.error == nullptr, expected.error == nullptr);
+        EXPECT_EQ(ReasonCode(reused) == nullptr ? "" : ReasonCode(reused),
+                  std::string(ReasonCode(expected) == nullptr ? "" : ReasonCode(expected)));
+        EXPECT_EQ(reused.findings, expected.findings);
+        EXPECT_EQ(S.ResultsTable.volume, fresh.ResultsTable.volume);
+    }
+}
+
 TEST_F(RunTest, NamesTheUnreadableSelectionOnlyWhenItStoppedTheRun) {
     struct Case {
         const char* name;
