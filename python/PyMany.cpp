@@ -174,7 +174,6 @@ void ComputeAll(const calc::CalcState& base, const std::vector<Input>& inputs, s
                                 columns[c][i];
                         }
                     }
-                    record.warnings.clear();
                     calculator.Compute(record);
                     const bool ok = record.status == archive::RecordStatus::Ok;
                     out.status[i] = ok ? StatusOk
