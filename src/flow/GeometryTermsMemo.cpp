@@ -39,7 +39,8 @@ std::size_t SlotOf(const GeometryKey& key, std::size_t slots) {
         h = (h ^ Significand(x)) * Golden;
     }
     h = (h ^ (key.tapping | key.standard << 8U | key.digits << 16U)) * Golden;
-    return static_cast<std::size_t>(h >> 32) % slots;
+    // The top bits of the product, which depend on every bit of the key.
+    return static_cast<std::size_t>(h >> (64 - std::countr_zero(slots)));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "flow/Iterations.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -75,6 +76,7 @@ public:
 
 private:
     static constexpr std::size_t Slots = 512;
+    static_assert(std::has_single_bit(Slots), "a slot is the top bits of the key's hash");
 
     struct Slot {
         bool used = false;
