@@ -466,32 +466,32 @@ bool FixedLogRange(std::uint16_t word, int j) {
 
 } // namespace
 
-long double Ln(long double x) {
+namespace {
+
+// ln x, or lg x when `Decimal`: the fixed-point evaluation where its range
+// takes x and its rounding test decides, otherwise the other paths.
+template <bool Decimal> [[gnu::always_inline]] inline long double Logarithm(long double x) {
     const std::uint64_t mantissa = bits::Mantissa(x);
     const std::uint16_t word = bits::SignAndExponent(x);
     const int j = static_cast<int>((mantissa >> 55) & 255);
     if (!FixedLogRange(word, j)) {
-        return LnOfTheRest(x);
+        return Decimal ? LgOfTheRest(x) : LnOfTheRest(x);
     }
     long double result = 0.0L;
-    if (!FixedLogarithm(mantissa, word - 16383, j, false, result)) {
-        return ExactLn(x);
+    if (!FixedLogarithm(mantissa, word - 16383, j, Decimal, result)) {
+        return Decimal ? ExactLg(x) : ExactLn(x);
     }
     return result;
 }
 
+} // namespace
+
+long double Ln(long double x) {
+    return Logarithm<false>(x);
+}
+
 long double Lg(long double x) {
-    const std::uint64_t mantissa = bits::Mantissa(x);
-    const std::uint16_t word = bits::SignAndExponent(x);
-    const int j = static_cast<int>((mantissa >> 55) & 255);
-    if (!FixedLogRange(word, j)) {
-        return LgOfTheRest(x);
-    }
-    long double result = 0.0L;
-    if (!FixedLogarithm(mantissa, word - 16383, j, true, result)) {
-        return ExactLg(x);
-    }
-    return result;
+    return Logarithm<true>(x);
 }
 
 } // namespace gasflow::xmath

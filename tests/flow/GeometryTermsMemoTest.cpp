@@ -38,122 +38,75 @@ struct MemoCase {
     const char* name;
     std::uint8_t standard;
     FlowInputsRecord inputs;
-    double d20, D20, mu;
-    double dpScale;  // Δp of the points times this (> 1 makes Δp > p)
-    bool expectHits; // the memo is taken from at least once
-    FlowPerturbation perturbation;
+    double d20 = 100, D20 = 200; // [mm]
+    double mu = 11;              // [µPa·s]
+    bool expectHits = true;      // the memo is taken from at least once
+    FlowPerturbation perturbation = {};
 };
 
 void PrintTo(const MemoCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Steel "20" of each table; corner, flange and D–D/2 tappings.
+// Steel "20" of each table.
 constexpr std::uint8_t Steel8563 = 5;
 constexpr std::uint8_t Steel8586 = 10;
+// Rш 0.1 mm, rн 0.05 mm, τ 1 year, corner tappings, an hour.
+constexpr FlowInputsRecord Corner8586{0.1, 0.05, 1.0, Steel8586, Steel8586, TappingCorner, 3600};
+constexpr FlowInputsRecord Corner8563{0.1, 0.05, 1.0, Steel8563, Steel8563, TappingCorner, 3600};
 
 const MemoCase kCases[] = {
-    {"Gost8586CornerRoughnessOutside",
-     Standard8586,
-     {0.1, 0.05, 1.0, Steel8586, Steel8586, TappingCorner, 3600},
-     100,
-     200,
-     11,
-     1,
-     true,
-     {}},
-    {"Gost8586FlangeRoughnessInside",
-     Standard8586,
-     {0.01, 0.05, 2.0, Steel8586, Steel8586, TappingFlange, 3600},
-     60,
-     100,
-     11,
-     1,
-     true,
-     {}},
-    {"Gost8586DD2SmallPipe",
-     Standard8586,
-     {0.03, 0.04, 0.0, Steel8586, 0, TappingDD2, 600},
-     30,
-     50,
-     11,
-     1,
-     true,
-     {}},
-    {"Gost8586Perturbed",
-     Standard8586,
-     {0.1, 0.05, 1.0, Steel8586, Steel8586, TappingCorner, 3600},
-     100,
-     200,
-     11,
-     1,
-     true,
-     {1.001L, 0.999L, 1.002L, 0.998L}},
-    {"Gost8563Corner",
-     Standard8563,
-     {0.1, 0.05, 1.0, Steel8563, Steel8563, TappingCorner, 3600},
-     100,
-     200,
-     11,
-     1,
-     true,
-     {}},
-    {"Gost8563FlangeLargeBore",
-     Standard8563,
-     {0.2, 0.05, 3.0, Steel8563, 0, TappingFlange, 3600},
-     150,
-     300,
-     11,
-     1,
-     true,
-     {}},
+    {.name = "Gost8586CornerRoughnessOutside", .standard = Standard8586, .inputs = Corner8586},
+    {.name = "Gost8586FlangeRoughnessInside",
+     .standard = Standard8586,
+     .inputs = {0.01, 0.05, 2.0, Steel8586, Steel8586, TappingFlange, 3600},
+     .d20 = 60,
+     .D20 = 100},
+    {.name = "Gost8586DD2SmallPipe",
+     .standard = Standard8586,
+     .inputs = {0.03, 0.04, 0.0, Steel8586, 0, TappingDD2, 600},
+     .d20 = 30,
+     .D20 = 50},
+    {.name = "Gost8586Perturbed",
+     .standard = Standard8586,
+     .inputs = Corner8586,
+     .perturbation = {1.001L, 0.999L, 1.002L, 0.998L}},
+    {.name = "Gost8563Corner", .standard = Standard8563, .inputs = Corner8563},
+    {.name = "Gost8563FlangeLargeBore",
+     .standard = Standard8563,
+     .inputs = {0.2, 0.05, 3.0, Steel8563, 0, TappingFlange, 3600},
+     .d20 = 150,
+     .D20 = 300},
     // Faults in the terms themselves: never kept, every call faults alike.
-    {"BoreAsLargeAsPipe",
-     Standard8586,
-     {0.1, 0.05, 1.0, Steel8586, Steel8586, TappingCorner, 3600},
-     200,
-     200,
-     11,
-     1,
-     false,
-     {}},
-    {"NegativeRoughness8563",
-     Standard8563,
-     {-0.1, 0.05, 1.0, Steel8563, Steel8563, TappingCorner, 3600},
-     100,
-     200,
-     11,
-     1,
-     false,
-     {}},
-    {"NegativeRoughness8586",
-     Standard8586,
-     {-0.1, 0.05, 1.0, Steel8586, Steel8586, TappingCorner, 3600},
-     100,
-     200,
-     11,
-     1,
-     false,
-     {}},
-    // Faults after the terms: μ = 0 (Re divides by it), Δp > p under GOST 8.586.
-    {"ZeroViscosity",
-     Standard8586,
-     {0.1, 0.05, 1.0, Steel8586, Steel8586, TappingCorner, 3600},
-     100,
-     200,
-     0,
-     1,
-     false,
-     {}},
+    {.name = "BoreAsLargeAsPipe",
+     .standard = Standard8586,
+     .inputs = Corner8586,
+     .d20 = 200,
+     .expectHits = false},
+    {.name = "NegativeRoughness8563",
+     .standard = Standard8563,
+     .inputs = {-0.1, 0.05, 1.0, Steel8563, Steel8563, TappingCorner, 3600},
+     .expectHits = false},
+    {.name = "NegativeRoughness8586",
+     .standard = Standard8586,
+     .inputs = {-0.1, 0.05, 1.0, Steel8586, Steel8586, TappingCorner, 3600},
+     .expectHits = false},
+    // A fault after the terms: Re divides by μ = 0. (Every seventh point
+    // also has Δp above p, which GOST 8.586 refuses after E is taken.)
+    {.name = "ZeroViscosity",
+     .standard = Standard8586,
+     .inputs = Corner8586,
+     .mu = 0,
+     .expectHits = false},
 };
 
 Outcome Calculate(const MemoCase& c, const Point& x, GeometryTermsMemo* memo) {
     Outcome out;
     FlowOptions options{"", ',', false, memo};
     try {
-        out.qc = CalcOrificeFlow(c.inputs, out.results, out.passes, x.T, x.p, x.dp * c.dpScale,
-                                 c.d20, c.D20, 0.68, 6.988463, 1.31, c.mu, 0.975, 6, c.standard,
-                                 options, c.perturbation);
+        out.qc =
+            CalcOrificeFlow(c.inputs, out.results, out.passes, x.T, x.p, x.dp, c.d20, c.D20, 0.68,
+                            6.988463, 1.31, c.mu, 0.975, 6, c.standard, options, c.perturbation);
     } catch (const Error& e) {
         out.error = e.what();
     }
