@@ -53,28 +53,23 @@ bool GeometryKey::operator==(const GeometryKey& o) const {
            tapping == o.tapping && standard == o.standard && digits == o.digits;
 }
 
-const GeometryTerms* GeometryTermsMemo::Begin(const GeometryKey& key) {
+GeometryTerms& GeometryTermsMemo::Begin(const GeometryKey& key) {
     pendingKey_ = key;
-    pending_ = GeometryTerms{};
     const Slot& slot = slots_[SlotOf(key, Slots)];
     if (slot.used && slot.key == key) {
-        pendingIsNew_ = false;
         ++hits_;
-        return &slot.terms;
+        pending_ = slot.terms;
+    } else {
+        pending_ = GeometryTerms{};
     }
-    pendingIsNew_ = true;
-    return nullptr;
+    return pending_;
 }
 
 void GeometryTermsMemo::Keep() {
-    if (!pendingIsNew_) {
-        return;
-    }
     Slot& slot = slots_[SlotOf(pendingKey_, Slots)];
     slot.used = true;
     slot.key = pendingKey_;
     slot.terms = pending_;
-    pendingIsNew_ = false;
 }
 
 } // namespace gasflow::flow

@@ -43,12 +43,17 @@ struct GeometryKey {
     bool operator==(const GeometryKey& other) const;
 };
 
-// The kept terms of one key.
+// Preliminary roughness correction: G of the GOST 8.563 form and Кш, rounded.
+struct PreliminaryRoughness {
+    double G = 0;
+    double Ksh = 1;
+};
+
+// The terms of one key, each either kept or not yet computed.
 struct GeometryTerms {
-    double approachFactor = 0;  // E, rounded
-    double roughnessG = 0;      // G of the preliminary Кш (GOST 8.563 form)
-    double roughnessPrelim = 0; // preliminary Кш, rounded
-    double edgeCorrection = 0;  // Кп, rounded
+    std::optional<double> approachFactor; // E, rounded
+    std::optional<PreliminaryRoughness> roughnessPrelim;
+    std::optional<double> edgeCorrection; // Кп, rounded
     // GOST 8.586 only: the fixed terms and the first pass at Re = 10⁶, the
     // values the pass rounds to C and Кш (with the trial's factors).
     std::optional<detail::RHGFixedTerms> rhgFixed;
@@ -60,18 +65,16 @@ struct GeometryTerms {
 // takes the place of the one in its slot. One memo serves one thread.
 class GeometryTermsMemo {
 public:
-    // Starts a calculation with `key`: the kept terms of that key, or none.
-    // The terms the calculation computes go into Pending() until Keep().
-    const GeometryTerms* Begin(const GeometryKey& key);
-
-    // The terms of the calculation begun last, as it computes them.
-    GeometryTerms& Pending() { return pending_; }
+    // Starts a calculation with `key`: the terms kept for that key (none when
+    // it has none), which the calculation takes where they are given and
+    // completes where they are not (memo::KeptOr).
+    GeometryTerms& Begin(const GeometryKey& key);
 
     // The calculation begun last ended without error or raised fault flag:
-    // its terms are kept (when they were not taken from here).
+    // its terms are kept under its key.
     void Keep();
 
-    // Number of calculations that took their terms from here, for tests.
+    // Number of calculations that found their key's terms here, for tests.
     long long Hits() const { return hits_; }
 
 private:
@@ -87,7 +90,6 @@ private:
     std::array<Slot, Slots> slots_{};
     GeometryKey pendingKey_;
     GeometryTerms pending_;
-    bool pendingIsNew_ = false;
     long long hits_ = 0;
 };
 

@@ -8,12 +8,12 @@
 #include "gas/FloatConvR.h"
 #include "gas/PowerHelpers.h"
 #include "platform/FpFaults.h"
+#include "platform/KeptTerm.h"
 #include "xmath/CorrectlyRounded.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
-#include <optional>
 
 namespace gasflow::flow {
 
@@ -230,28 +230,9 @@ void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResul
 
     // The terms that do not change from pass to pass, computed once (or kept
     // from a calculation with the same d, D and β).
-    const GeometryTerms* kept = args.kept;
-    GeometryTerms* fresh = args.fresh;
-    const detail::RHGFixedTerms fixed =
-        kept != nullptr && kept->rhgFixed ? *kept->rhgFixed : detail::RHGFixed(beta, D, tapping);
-    if (fresh != nullptr) {
-        fresh->rhgFixed = fixed;
-    }
-
-    // C and Кш at Re = 10⁶, where the first pass starts, depend on the fixed
-    // terms alone: they too may be kept.
-    constexpr double FirstRe = 1000000.0;
-    const auto keptOr = [](const std::optional<long double>* keptValue,
-                           std::optional<long double>* freshValue, auto compute) {
-        if (keptValue != nullptr && *keptValue) {
-            return **keptValue;
-        }
-        const long double value = compute();
-        if (freshValue != nullptr) {
-            *freshValue = value;
-        }
-        return value;
-    };
+    GeometryTerms* terms = args.terms;
+    const detail::RHGFixedTerms fixed = memo::KeptOr(
+        terms, &GeometryTerms::rhgFixed, [&] { return detail::RHGFixed(beta, D, tapping); });
     const auto coefficient = [&](double R) {
         return detail::DischargeCoefficientRHG(fixed, R) * args.cFactor;
     };
@@ -260,23 +241,20 @@ void IterateRHG(const FlowInputsRecord& FlowInputs, FlowResultsRecord& FlowResul
                args.kshFactor;
     };
 
+    // C and Кш at Re = 10⁶, where the first pass starts, depend on the fixed
+    // terms alone: they too may be kept.
+    constexpr double FirstRe = 1000000.0;
     const detail::PassOutcome last = detail::RunReynoldsPasses(
         IterationPasses,
         [&](double R) {
-            if (R != FirstRe) {
-                return coefficient(R);
-            }
-            return keptOr(kept != nullptr ? &kept->firstC : nullptr,
-                          fresh != nullptr ? &fresh->firstC : nullptr,
-                          [&] { return coefficient(R); });
+            return R == FirstRe
+                       ? memo::KeptOr(terms, &GeometryTerms::firstC, [&] { return coefficient(R); })
+                       : coefficient(R);
         },
         [&](double R) {
-            if (R != FirstRe) {
-                return roughness(R);
-            }
-            return keptOr(kept != nullptr ? &kept->firstKsh : nullptr,
-                          fresh != nullptr ? &fresh->firstKsh : nullptr,
-                          [&] { return roughness(R); });
+            return R == FirstRe
+                       ? memo::KeptOr(terms, &GeometryTerms::firstKsh, [&] { return roughness(R); })
+                       : roughness(R);
         },
         [&](double C, double Ksh) { return head * dm * dm * C * E * Ksh * Kp * epsilon; });
 

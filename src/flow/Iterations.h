@@ -45,10 +45,9 @@ struct RHGArgs {
     long double cFactor = 1.0L;
     long double kshFactor = 1.0L;
     // Terms of this d, D and β kept from an earlier calculation (the fixed
-    // terms, C and Кш at Re = 10⁶), or where to note the ones computed; none
+    // terms, C and Кш at Re = 10⁶), completed with the ones computed; none
     // by default.
-    const GeometryTerms* kept = nullptr;
-    GeometryTerms* fresh = nullptr;
+    GeometryTerms* terms = nullptr;
 };
 
 // GOST 8.586.1,2,5-2005: C by the Reader-Harris/Gallagher equation, Кш from

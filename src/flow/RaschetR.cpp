@@ -7,6 +7,7 @@
 #include "platform/DeferredFpChecks.h"
 #include "platform/Errors.h"
 #include "platform/FpFaults.h"
+#include "platform/KeptTerm.h"
 #include "xmath/CorrectlyRounded.h"
 
 #include <cfenv>
@@ -56,6 +57,24 @@ void DeferredOnFlowRecords(FlowResultsRecord& FlowResults, int& IterationPasses,
         FlowResults = before;
         IterationPasses = passesBefore;
     });
+}
+
+// Preliminary roughness correction Кш = 1 + 0.5·β⁴·G with G = 0.07·L - 0.04,
+// L = lg(10⁴·Rш/D), when L exceeds (0.1/β⁴ + 8)/14 (GOST 8.563.1-97); Rш and D
+// in mm. lg is taken as ln / 2.3026 (not in the standard: 2.3026 rather than ln 10).
+PreliminaryRoughness PreliminaryRoughnessCorrection(double roughness, double pipe, long double b4,
+                                                    std::uint8_t digits) {
+    double G = 0.0;
+    long double Ksh = 1.0L;
+    const long double roughnessMm = roughness;
+    if (roughnessMm != 0.0L) {
+        const long double L = xmath::Ln(10000.0L * (roughnessMm / pipe)) / 2.3026L;
+        if (L > (0.1L / b4 + 8.0L) / 14.0L) {
+            G = Stored(0.07L * L - 0.04L);
+            Ksh = (b4 * G) * 0.5L + 1.0L;
+        }
+    }
+    return {G, RoundedStored(digits, Ksh)};
 }
 
 // Edge-sharpness correction Кп, rounded, from the mean edge radius rк [mm]
@@ -113,28 +132,20 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
     const long double b4 = beta4;
 
     // The terms of this d, D and β kept from an earlier calculation, if any;
-    // otherwise the ones computed here are noted for keeping.
-    const GeometryTerms* kept = nullptr;
-    GeometryTerms* fresh = nullptr;
+    // the ones computed here are noted for keeping.
+    GeometryTerms* terms = nullptr;
     if (memo != nullptr) {
-        kept = memo->Begin({res.BoreDiameter, res.PipeDiameter, res.Beta, FlowInputs.Roughness,
-                            FlowInputs.EdgeRadius, FlowInputs.CheckInterval, perturbation.C,
-                            perturbation.Ksh, perturbation.Kp, FlowInputs.TappingKind,
-                            static_cast<std::uint8_t>(gost8563 ? Standard8563 : Standard8586),
-                            digits});
-        fresh = kept == nullptr ? &memo->Pending() : nullptr;
+        terms = &memo->Begin({res.BoreDiameter, res.PipeDiameter, res.Beta, FlowInputs.Roughness,
+                              FlowInputs.EdgeRadius, FlowInputs.CheckInterval, perturbation.C,
+                              perturbation.Ksh, perturbation.Kp, FlowInputs.TappingKind,
+                              static_cast<std::uint8_t>(gost8563 ? Standard8563 : Standard8586),
+                              digits});
     }
 
     // Velocity-of-approach factor E = 1 / √(1 - β⁴); d >= D is an invalid operation
     // (or, for d = D, a division by zero).
-    if (kept != nullptr) {
-        res.ApproachFactor = kept->approachFactor;
-    } else {
-        res.ApproachFactor = round(1.0L / xmath::Sqrt(1.0L - b4));
-        if (fresh != nullptr) {
-            fresh->approachFactor = res.ApproachFactor;
-        }
-    }
+    res.ApproachFactor = memo::KeptOr(terms, &GeometryTerms::approachFactor,
+                                      [&] { return round(1.0L / xmath::Sqrt(1.0L - b4)); });
 
     // Expansibility factor ε of the gas across the plate.
     long double epsilon = 1.0L;
@@ -152,41 +163,18 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
     }
     res.Expansibility = round(epsilon);
 
-    // Preliminary roughness correction Кш = 1 + 0.5·β⁴·G with G = 0.07·L - 0.04,
-    // L = lg(10⁴·Rш/D), when L exceeds (0.1/β⁴ + 8)/14 (GOST 8.563.1-97); Rш and D
-    // in mm. lg is taken as ln / 2.3026 (not in the standard: 2.3026 rather than ln 10).
-    double G = 0.0;
-    if (kept != nullptr) {
-        G = kept->roughnessG;
-        res.RoughnessCorrectionPrelim = kept->roughnessPrelim;
-    } else {
-        long double Ksh = 1.0L;
-        const long double roughnessMm = FlowInputs.Roughness;
-        if (roughnessMm != 0.0L) {
-            const long double L = xmath::Ln(10000.0L * (roughnessMm / res.PipeDiameter)) / 2.3026L;
-            if (L > (0.1L / b4 + 8.0L) / 14.0L) {
-                G = Stored(0.07L * L - 0.04L);
-                Ksh = (b4 * G) * 0.5L + 1.0L;
-            }
-        }
-        res.RoughnessCorrectionPrelim = round(Ksh);
-        if (fresh != nullptr) {
-            fresh->roughnessG = G;
-            fresh->roughnessPrelim = res.RoughnessCorrectionPrelim;
-        }
-    }
+    // Preliminary roughness correction Кш and its G.
+    const PreliminaryRoughness prelim = memo::KeptOr(terms, &GeometryTerms::roughnessPrelim, [&] {
+        return PreliminaryRoughnessCorrection(FlowInputs.Roughness, res.PipeDiameter, b4, digits);
+    });
+    const double G = prelim.G;
+    res.RoughnessCorrectionPrelim = prelim.Ksh;
     res.RoughnessCorrection = res.RoughnessCorrectionPrelim;
 
     // Edge-sharpness correction Кп.
-    if (kept != nullptr) {
-        res.EdgeCorrection = kept->edgeCorrection;
-    } else {
-        res.EdgeCorrection =
-            EdgeCorrection(FlowInputs, res.BoreDiameter, digits, gost8563, perturbation.Kp);
-        if (fresh != nullptr) {
-            fresh->edgeCorrection = res.EdgeCorrection;
-        }
-    }
+    res.EdgeCorrection = memo::KeptOr(terms, &GeometryTerms::edgeCorrection, [&] {
+        return EdgeCorrection(FlowInputs, res.BoreDiameter, digits, gost8563, perturbation.Kp);
+    });
 
     // Discharge coefficient C, roughness correction Кш and Reynolds number.
     if (gost8563) {
@@ -194,7 +182,7 @@ double FlowFromExpansion(const FlowInputsRecord& FlowInputs, FlowResultsRecord& 
                      {beta4, G, d20, dp, T, K, rhoC, mu, digits});
     } else {
         IterateRHG(FlowInputs, FlowResults, IterationPasses,
-                   {dp, rho, mu, digits, perturbation.C, perturbation.Ksh, kept, fresh});
+                   {dp, rho, mu, digits, perturbation.C, perturbation.Ksh, terms});
     }
 
     const long double d = res.BoreDiameter;

@@ -7,6 +7,7 @@
 #include "gas/PowerHelpers.h"
 #include "platform/DeferredFpChecks.h"
 #include "platform/FpFaults.h"
+#include "platform/KeptTerm.h"
 #include "xmath/CorrectlyRounded.h"
 
 #include <cmath>
@@ -90,7 +91,7 @@ double PassNX19(double pi, double Ti, double ppk, double Tpk, double& F) {
 void CompressibilityNX19(GasResultsRecord& GasResults, double p, double T, double rhoC, double xa,
                          double xy, double ppk, double Tpk, std::uint8_t digits,
                          std::uint8_t zcSource, const MethodErrorReporter& reportError,
-                         std::optional<NX19StandardPass>* standardPass) {
+                         StandardGasTerms* standard) {
     if (!InRangeNX19(p, T, rhoC)) {
         GasResults.K = 0.0;
         GasResults.Z = 0.0;
@@ -106,16 +107,13 @@ void CompressibilityNX19(GasResultsRecord& GasResults, double p, double T, doubl
     GasResults.Zc = 0.0;
 
     // First pass at standard conditions (depends on the gas alone).
-    double Z1 = 0.0;
-    if (standardPass != nullptr && *standardPass) {
-        Z1 = (*standardPass)->Z;
-        F = (*standardPass)->F;
-    } else {
-        Z1 = PassNX19(StdPressureMPa, StdTemperatureK, ppk, Tpk, F);
-        if (standardPass != nullptr) {
-            *standardPass = NX19StandardPass{Z1, F};
-        }
-    }
+    const NX19StandardPass first = memo::KeptOr(standard, &StandardGasTerms::nx19, [&] {
+        double F0 = 0.0;
+        const double Z = PassNX19(StdPressureMPa, StdTemperatureK, ppk, Tpk, F0);
+        return NX19StandardPass{Z, F0};
+    });
+    const double Z1 = first.Z;
+    F = first.F;
     GasResults.Z = Z1;
     if (zcSource == 1) {
         GasResults.Zc = Z1;

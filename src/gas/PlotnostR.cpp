@@ -4,6 +4,7 @@
 #include "gas/PowerHelpers.h"
 #include "platform/DeferredFpChecks.h"
 #include "platform/FpFaults.h"
+#include "platform/KeptTerm.h"
 #include "xmath/CorrectlyRounded.h"
 
 #include <cmath>
@@ -13,21 +14,6 @@ namespace gasflow::gas {
 using fp::Stored;
 
 namespace {
-
-// A term of the gas at standard conditions: the one in `terms` where it is
-// kept, otherwise computed (and noted there when `terms` is given).
-template <class Compute>
-long double KeptOr(StandardGasTerms* terms, std::optional<long double> StandardGasTerms::*term,
-                   Compute compute) {
-    if (terms != nullptr && terms->*term) {
-        return *(terms->*term);
-    }
-    const long double value = compute();
-    if (terms != nullptr) {
-        terms->*term = value;
-    }
-    return value;
-}
 
 void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8_t zcSource,
                    std::uint8_t digits, double rhoC, double p, double T, double xa, double xy,
@@ -53,9 +39,9 @@ void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8
     // Dynamic viscosity [µPa·s]: the low-pressure value, corrected for
     // pressure above 0.5 MPa. The correction is evaluated in any case.
     const long double rcPower =
-        KeptOr(standard, &StandardGasTerms::densityPower, [&] { return Power(rc, 0.125L); });
+        memo::KeptOr(standard, &StandardGasTerms::densityPower, [&] { return Power(rc, 0.125L); });
     const long double rcRoot =
-        KeptOr(standard, &StandardGasTerms::densityRoot, [&] { return xmath::Sqrt(rc); });
+        memo::KeptOr(standard, &StandardGasTerms::densityRoot, [&] { return xmath::Sqrt(rc); });
     const double muLow =
         Stored(3.24L * (xmath::Sqrt(static_cast<long double>(T)) + 1.37L - 9.09L * rcPower) /
                (rcRoot + 2.08L - 1.5L * (0.01L * N2 + 0.01L * CO2)));
@@ -68,7 +54,7 @@ void GasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::uint8
 
     if (method == MethodNX19) {
         CompressibilityNX19(GasResults, pMPa, T, rhoC, xa, xy, ppk, Tpk, digits, zcSource,
-                            reportError, standard != nullptr ? &standard->nx19 : nullptr);
+                            reportError, standard);
     } else if (method == MethodGERG91) {
         CompressibilityGERG91(GasResults, pMPa, T, rhoC, xa, xy, digits, reportError);
     }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace gasflow::gas {
@@ -67,12 +66,12 @@ void CalcGasProperties(GasResultsRecord& GasResults, std::uint8_t method, std::u
                        const GasPerturbation& perturbation = {}, StandardGasMemo* memo = nullptr);
 
 // NX 19 mod. with p [MPa] already rounded and the pseudo-critical ppk [MPa] and
-// Tpk [K] of the gas; writes K, Z, Zc of `GasResults`. `standardPass`, when
+// Tpk [K] of the gas; writes K, Z, Zc of `GasResults`. `standard`, when
 // given, holds the pass at standard conditions of this gas, or gets it.
 void CompressibilityNX19(GasResultsRecord& GasResults, double p, double T, double rhoC, double xa,
                          double xy, double ppk, double Tpk, std::uint8_t digits,
                          std::uint8_t zcSource, const MethodErrorReporter& reportError,
-                         std::optional<NX19StandardPass>* standardPass = nullptr);
+                         StandardGasTerms* standard = nullptr);
 
 // GERG-91 mod. with p [MPa] already rounded; writes K, Z, Zc of `GasResults`.
 void CompressibilityGERG91(GasResultsRecord& GasResults, double p, double T, double rhoC, double xa,
