@@ -38,14 +38,6 @@ std::string CsvField(std::string_view text) {
     return quoted;
 }
 
-std::string JoinedWarnings(const std::vector<std::string>& warnings) {
-    std::string joined;
-    for (const std::string& w : warnings) {
-        joined += (joined.empty() ? "" : " ") + w;
-    }
-    return joined;
-}
-
 // CsvField(text) appended to `line`.
 void AppendCsvField(std::string& line, std::string_view text) {
     if (!NeedsQuotes(text)) {
@@ -83,22 +75,17 @@ void AppendCsvTime(std::string& line, const ArchiveRecord& record) {
     }
 }
 
-// The codes joined by spaces, as a CSV field.
-void AppendCsvWarnings(std::string& line, const std::vector<std::string>& warnings) {
-    bool quoted = false;
+// The codes joined by spaces, as a CSV field; `scratch` holds the joined text.
+void AppendCsvWarnings(std::string& line, const std::vector<std::string>& warnings,
+                       std::string& scratch) {
+    scratch.clear();
     for (const std::string& w : warnings) {
-        quoted = quoted || NeedsQuotes(w);
-    }
-    if (quoted) {
-        line += CsvField(JoinedWarnings(warnings));
-        return;
-    }
-    for (std::size_t i = 0; i < warnings.size(); ++i) {
-        if (i > 0) {
-            line += ' ';
+        if (!scratch.empty()) {
+            scratch += ' ';
         }
-        line += warnings[i];
+        scratch += w;
     }
+    AppendCsvField(line, scratch);
 }
 
 void AppendInteger(std::string& line, long long value) {
@@ -113,8 +100,21 @@ std::string CsvHeading(Column column) {
     return std::string(ColumnHeading(column)) + " (" + ColumnKey(column) + ")";
 }
 
+// The time as a JSON string (its text has nothing to escape), or null.
+void AppendJsonTimeOrNull(std::string& out, const std::optional<WallSeconds>& time) {
+    if (!time) {
+        out += "null";
+        return;
+    }
+    out += '"';
+    AppendWallTime(out, *time);
+    out += '"';
+}
+
 std::string JsonTimeOrNull(const std::optional<WallSeconds>& time) {
-    return time ? text::JsonString(FormatWallTime(*time)) : "null";
+    std::string text;
+    AppendJsonTimeOrNull(text, time);
+    return text;
 }
 
 } // namespace
@@ -198,7 +198,7 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
         line += ';';
         AppendSumText(line, cumulative, cumulativeDecimals_, separator_);
         line += ';';
-        AppendCsvWarnings(line, record.warnings);
+        AppendCsvWarnings(line, record.warnings, scratch_);
         line += "\r\n";
         out_.write(line.data(), static_cast<std::streamsize>(line.size()));
         return;
@@ -206,14 +206,7 @@ void ArchiveOutput::Record(const ArchiveRecord& record, long double cumulative) 
     line += "{\"line\": ";
     AppendInteger(line, record.line);
     line += ", \"time\": ";
-    if (record.time) {
-        // A time's text has nothing to escape.
-        line += '"';
-        AppendWallTime(line, *record.time);
-        line += '"';
-    } else {
-        line += "null";
-    }
+    AppendJsonTimeOrNull(line, record.time);
     line += ", \"interval\": ";
     if (record.inTimeline) {
         text::AppendShortestText(line, record.interval);

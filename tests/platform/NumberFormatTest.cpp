@@ -263,8 +263,9 @@ TEST(ShortestTextWithSeparator, ReplacesThePoint) {
     }
 }
 
-// ShortestText writes whole numbers below 2^53 without the general search
-// for the shortest digits: it must write what std::to_chars writes.
+// ShortestText, and AppendShortestText into a line, write what std::to_chars
+// writes: whole numbers (an interval in seconds) around the edges of the
+// fixed and scientific notations.
 std::string ToCharsText(double value) {
     char buffer[64];
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
@@ -325,9 +326,8 @@ TEST(ShortestTextWholeNumbers, WritesWhatToCharsWrites) {
     }
 }
 
-// Values that are the nearest doubles of short decimals (a flow rate of six
-// decimals, a tenth) get their digits without the general search; every
-// value must still be written as std::to_chars writes it.
+// The same for the nearest doubles of short decimals (a flow rate of six
+// decimals, a tenth), with either separator.
 void ExpectToCharsText(double value) {
     ASSERT_EQ(ShortestText(value), ToCharsText(value)) << std::hexfloat << value;
     std::string expected = ToCharsText(value);
